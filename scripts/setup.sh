@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# One-stop set-up for a fresh Debian 12 machine.
+#   scripts/setup.sh play [game flags...]   install, build, start the game
+#   scripts/setup.sh test                   install, build, run the tests
+#   scripts/setup.sh build                  install and build only
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${BLOBTRAPS_BUILD_DIR:-$here/build}"
+mode="${1:-play}"
+shift || true
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libbullet-dev libopenal-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libfmt-dev libstb-dev libgles-dev libegl-dev fonts-wqy-microhei
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
+)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local jobs
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLOBTRAPS_WERROR=ON
+  cmake --build "$build_dir" --parallel "$jobs"
+}
+
+install_packages
+build
+
+case "$mode" in
+  play)
+    if [ $# -eq 0 ]; then
+      set -- --headless --seconds 60
+    fi
+    exec "$build_dir/blobtraps" --assets "$here/assets" "$@"
+    ;;
+  test)
+    cd "$build_dir"
+    exec ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
+    ;;
+  build) ;;
+  *)
+    echo "usage: scripts/setup.sh play|test|build [game flags...]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,125 @@
+#include "app/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+struct Flag {
+    const char* name;
+    const char* value;  // nullptr for a switch
+    const char* help;
+    std::function<std::optional<std::string>(CommandLine&, std::string_view)> apply;  // error or nothing
+};
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+    Number number{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return number;
+}
+
+const std::vector<Flag>& Flags() {
+    static const std::vector<Flag> flags = {
+        {"--headless", nullptr, "run without a window, as fast as the CPU allows",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.headless = true; return std::nullopt; }},
+        {"--frames", "N", "run N frames, then save and exit",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             const auto n = ParseNumber<int64_t>(v);
+             if (!n || *n <= 0) return "expects a whole number of frames above 0";
+             c.frames = *n;
+             return std::nullopt;
+         }},
+        {"--seconds", "S", "run S seconds of game time, then save and exit",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             const auto s = ParseNumber<double>(v);
+             if (!s || !std::isfinite(*s) || *s <= 0) return "expects a number of seconds above 0";
+             c.seconds = *s;
+             return std::nullopt;
+         }},
+        {"--frame-time", "S", "seconds per headless frame (default 1/60)",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             const auto s = ParseNumber<float>(v);
+             if (!s || !std::isfinite(*s) || *s <= 0 || *s > 1) return "expects seconds above 0 and at most 1";
+             c.frameTime = *s;
+             return std::nullopt;
+         }},
+        {"--data-dir", "DIR", "folder for the save and settings (default: the per-user data folder)",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expects a folder";
+             c.dataDir = std::string(v);
+             return std::nullopt;
+         }},
+        {"--assets", "DIR", "content folder (default: the game's assets/)",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expects a folder";
+             c.assetsDir = std::string(v);
+             return std::nullopt;
+         }},
+        {"--seed", "N", "seed of the random source, for repeatable runs",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             const auto n = ParseNumber<uint32_t>(v);
+             if (!n) return "expects a whole number from 0 to 4294967295";
+             c.seed = *n;
+             return std::nullopt;
+         }},
+        {"--help", nullptr, "show this list",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.help = true; return std::nullopt; }},
+    };
+    return flags;
+}
+
+}  // namespace
+
+std::variant<CommandLine, CommandLineError> ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view inlineValue;
+        bool hasInlineValue = false;
+        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const Flag* flag = nullptr;
+        for (const Flag& candidate : Flags()) {
+            if (arg == candidate.name) flag = &candidate;
+        }
+        if (!flag) return CommandLineError{fmt::format("unknown option '{}' (see --help)", args[i])};
+        std::string_view value;
+        if (flag->value) {
+            if (hasInlineValue) {
+                value = inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return CommandLineError{fmt::format("{} needs a value {}", flag->name, flag->value)};
+            }
+        } else if (hasInlineValue) {
+            return CommandLineError{fmt::format("{} takes no value", flag->name)};
+        }
+        if (auto error = flag->apply(result, value)) {
+            return CommandLineError{fmt::format("{} {}: got '{}'", flag->name, *error, value)};
+        }
+    }
+    if (result.frames && result.seconds) return CommandLineError{"--frames and --seconds cannot be used together"};
+    return result;
+}
+
+std::string CommandLineHelp() {
+    std::string text = "usage: blobtraps [options]\n\n";
+    for (const Flag& flag : Flags()) {
+        const std::string left = flag.value ? fmt::format("{} {}", flag.name, flag.value) : flag.name;
+        text += fmt::format("  {:<18} {}\n", left, flag.help);
+    }
+    text += "\nEnvironment: BLOBTRAPS_DATA_DIR (data folder), BLOBTRAPS_ASSETS (content folder),\n"
+            "BLOBTRAPS_SAVE_PASSPHRASE (save key, 16 ASCII characters).\n";
+    return text;
+}

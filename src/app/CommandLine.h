@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// What the player or a script asked for on the command line.
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    float frameTime = 1.0f / 60.0f;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetsDir;
+    uint32_t seed = 1;
+};
+
+struct CommandLineError {
+    std::string message;  // one line, for stderr
+};
+
+std::variant<CommandLine, CommandLineError> ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineHelp();

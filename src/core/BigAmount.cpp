@@ -1,0 +1,326 @@
+#include "core/BigAmount.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr int64_t kMaxDoubleExponent = 308;
+constexpr int64_t kMinDoubleExponent = -324;
+// A double holds at most 17 significant digits; a term further down than that cannot show in a sum.
+constexpr uint64_t kSignificantDigits = 17;
+// From here on every double is a whole number.
+constexpr int64_t kWholeFromExponent = 17;
+
+// Parsed from text so that every entry is the correctly rounded power; repeated multiplication
+// drifts by several ulps past 10^22.
+double PowerOfTen(int64_t k) {
+    static const std::array<double, kMaxDoubleExponent + 1> powers = [] {
+        std::array<double, kMaxDoubleExponent + 1> table{};
+        for (size_t i = 0; i < table.size(); ++i) {
+            const std::string text = "1e" + std::to_string(i);
+            std::from_chars(text.data(), text.data() + text.size(), table[i]);
+        }
+        return table;
+    }();
+    return powers[static_cast<size_t>(k)];
+}
+
+// value × 10^k for |k| up to 324 + 308. Dividing by an exact power of ten rounds once, where
+// multiplying by an inexact 10^-k would round twice, so negative k divides.
+double ScaleByPowerOfTen(double value, int64_t k) {
+    // Two steps near the ends of the range, so a subnormal or huge value neither overflows nor
+    // underflows on the way.
+    if (k > 300) {
+        value *= PowerOfTen(300);
+        k -= 300;
+    } else if (k < -300) {
+        value /= PowerOfTen(300);
+        k += 300;
+    }
+    return k >= 0 ? value * PowerOfTen(k) : value / PowerOfTen(-k);
+}
+
+bool IsNormal(const BigAmount& x) {
+    const double magnitude = std::abs(x.Mantissa);
+    return magnitude >= 1 && magnitude < 10;
+}
+
+BigAmount Normal(const BigAmount& x) { return IsNormal(x) ? x : BigAmount::FromParts(x.Mantissa, x.Exponent); }
+
+// The special double of a non-finite amount; 0 for a finite one, which is all that matters next to
+// an infinity or a not-a-number.
+double SpecialPart(const BigAmount& x) { return x.IsFinite() ? 0.0 : x.Mantissa; }
+
+int Sign(double value) { return (value > 0) - (value < 0); }
+
+double RoundHalfToEven(double value) {
+    const double lower = std::floor(value);
+    const double fraction = value - lower;  // exact for every double
+    if (fraction > 0.5) return lower + 1;
+    if (fraction < 0.5) return lower;
+    return std::fmod(lower, 2) == 0 ? lower : lower + 1;
+}
+
+// value = 0.Digits × 10^Point, Digits without leading zeros; empty Digits is zero.
+struct DecimalForm {
+    bool Negative = false;
+    std::string Digits;
+    int64_t Point = 0;
+};
+
+// The shortest digits that read back as `value`, with the decimal exponent of the first digit.
+void ShortestDigits(double value, std::string& digits, int64_t& exponent) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), std::abs(value), std::chars_format::scientific);
+    const char* cursor = text.data();
+    digits.assign(1, *cursor++);
+    if (*cursor == '.') {
+        for (++cursor; *cursor != 'e'; ++cursor) digits += *cursor;
+    }
+    ++cursor;  // 'e'
+    if (*cursor == '+') ++cursor;
+    exponent = 0;
+    std::from_chars(cursor, result.ptr, exponent);
+}
+
+DecimalForm ToDecimal(const BigAmount& normal) {
+    DecimalForm form;
+    if (normal.Mantissa == 0) return form;
+    form.Negative = normal.Mantissa < 0;
+    int64_t exponent = 0;
+    // An amount that is whole once converted prints as that whole number, not as the mantissa's
+    // rounding noise (579 rather than 578.9999999999999 after a few additions).
+    const double asDouble = normal.ToDouble();
+    if (normal.Exponent >= 0 && normal.Exponent < kWholeFromExponent && asDouble == std::floor(asDouble)) {
+        ShortestDigits(asDouble, form.Digits, exponent);
+    } else {
+        ShortestDigits(normal.Mantissa, form.Digits, exponent);
+        exponent += normal.Exponent;
+    }
+    form.Point = exponent + 1;
+    return form;
+}
+
+std::string ScientificText(const BigAmount& normal) {
+    const DecimalForm form = ToDecimal(normal);
+    std::string text = form.Negative ? "-" : "";
+    text += form.Digits[0];
+    if (form.Digits.size() > 1) text += "." + form.Digits.substr(1);
+    return text + "e" + std::to_string(form.Point - 1);
+}
+
+std::string GeneralText(const BigAmount& normal) {
+    const DecimalForm form = ToDecimal(normal);
+    if (form.Digits.empty()) return "0";
+    const int64_t size = static_cast<int64_t>(form.Digits.size());
+    std::string text = form.Negative ? "-" : "";
+    if (form.Point >= size) {
+        text += form.Digits;
+        text.append(static_cast<size_t>(form.Point - size), '0');
+    } else if (form.Point > 0) {
+        text += form.Digits.substr(0, static_cast<size_t>(form.Point));
+        text += '.';
+        text += form.Digits.substr(static_cast<size_t>(form.Point));
+    } else {
+        text += "0.";
+        text.append(static_cast<size_t>(-form.Point), '0');
+        text += form.Digits;
+    }
+    return text;
+}
+
+std::string FixedText(const BigAmount& normal, int decimals) {
+    DecimalForm form = ToDecimal(normal);
+    std::string& digits = form.Digits;
+    const int64_t keep = form.Point + decimals;  // digits left of the rounding position
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < static_cast<int64_t>(digits.size())) {
+        const bool roundUp = digits[static_cast<size_t>(keep)] >= '5';
+        digits.resize(static_cast<size_t>(keep));
+        if (roundUp) {
+            auto digit = digits.rbegin();
+            for (; digit != digits.rend() && *digit == '9'; ++digit) *digit = '0';
+            if (digit != digits.rend()) {
+                ++*digit;
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++form.Point;
+            }
+        }
+    }
+    const bool anyNonZero = digits.find_first_not_of('0') != std::string::npos;
+    auto digitAt = [&](int64_t index) {
+        return index >= 0 && index < static_cast<int64_t>(digits.size()) ? digits[static_cast<size_t>(index)] : '0';
+    };
+
+    // Rounded to zero, a negative amount shows no sign.
+    std::string text = form.Negative && anyNonZero ? "-" : "";
+    if (form.Point <= 0) text += '0';
+    for (int64_t i = 0; i < form.Point; ++i) text += digitAt(i);
+    if (decimals > 0) {
+        text += '.';
+        for (int64_t i = form.Point; i < form.Point + decimals; ++i) text += digitAt(i);
+    }
+    return text;
+}
+
+// "F<n>" gives n, "F" alone 2; anything else -1, the general form.
+int FixedDecimals(std::string_view format) {
+    if (format.empty() || (format[0] != 'F' && format[0] != 'f')) return -1;
+    if (format.size() == 1) return 2;
+    int decimals = -1;
+    const auto [end, error] = std::from_chars(format.data() + 1, format.data() + format.size(), decimals);
+    if (error != std::errc() || end != format.data() + format.size() || decimals < 0 || decimals > 99) return -1;
+    return decimals;
+}
+
+}  // namespace
+
+BigAmount::BigAmount(int32_t value) : BigAmount(static_cast<double>(value)) {}
+BigAmount::BigAmount(int64_t value) : BigAmount(static_cast<double>(value)) {}
+BigAmount::BigAmount(float value) : BigAmount(static_cast<double>(value)) {}
+BigAmount::BigAmount(double value) : BigAmount(FromParts(value, 0)) {}
+
+BigAmount BigAmount::FromParts(double mantissa, int64_t exponent) {
+    if (!std::isfinite(mantissa)) return Raw(mantissa, 0);
+    if (mantissa == 0) return Raw(0, 0);
+    const double magnitude = std::abs(mantissa);
+    if (magnitude >= 1 && magnitude < 10) return Raw(mantissa, exponent);
+
+    int64_t shift = static_cast<int64_t>(std::floor(std::log10(magnitude)));
+    double scaled = ScaleByPowerOfTen(mantissa, -shift);
+    // log10 and the scaling can each land an ulp on the wrong side of a power of ten (1e23 is
+    // stored as 9.999...e22); step back into [1, 10).
+    if (std::abs(scaled) >= 10) {
+        scaled /= 10;
+        ++shift;
+    } else if (std::abs(scaled) < 1) {
+        scaled *= 10;
+        --shift;
+    }
+    return Raw(scaled, exponent + shift);
+}
+
+BigAmount BigAmount::Raw(double mantissa, int64_t exponent) {
+    BigAmount amount;
+    amount.Mantissa = mantissa;
+    amount.Exponent = exponent;
+    return amount;
+}
+
+BigAmount BigAmount::NaN() { return Raw(std::numeric_limits<double>::quiet_NaN(), 0); }
+BigAmount BigAmount::Infinity() { return Raw(std::numeric_limits<double>::infinity(), 0); }
+BigAmount BigAmount::NegativeInfinity() { return Raw(-std::numeric_limits<double>::infinity(), 0); }
+
+bool BigAmount::IsNaN() const { return std::isnan(Mantissa); }
+bool BigAmount::IsInfinity() const { return std::isinf(Mantissa); }
+bool BigAmount::IsFinite() const { return std::isfinite(Mantissa); }
+
+double BigAmount::ToDouble() const {
+    const BigAmount x = Normal(*this);
+    if (!x.IsFinite() || x.Mantissa == 0) return x.Mantissa;
+    if (x.Exponent > kMaxDoubleExponent) return x.Mantissa > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    if (x.Exponent < kMinDoubleExponent) return 0.0;
+
+    const double result = ScaleByPowerOfTen(x.Mantissa, x.Exponent);
+    if (x.Exponent < 0 || !std::isfinite(result)) return result;
+    const double whole = std::round(result);
+    return std::abs(whole - result) < 1e-10 ? whole : result;
+}
+
+BigAmount BigAmount::Round() const {
+    const BigAmount x = Normal(*this);
+    if (!x.IsFinite() || x.Exponent >= kWholeFromExponent) return x;
+    if (x.Exponent < -1) return BigAmount();
+    return BigAmount(RoundHalfToEven(x.ToDouble()));
+}
+
+BigAmount BigAmount::Pow(int n) const {
+    const BigAmount x = Normal(*this);
+    if (!x.IsFinite() || x.Mantissa == 0) return BigAmount(std::pow(x.Mantissa, n));
+
+    const double mantissa = std::pow(x.Mantissa, n);
+    if (std::isnormal(mantissa)) return FromParts(mantissa, x.Exponent * n);
+
+    // The mantissa's power left the double range (over it, or under it for a negative n). Squaring
+    // folds the growth into the exponent and halves n. n / 2 truncates, so for an odd n the one
+    // factor it drops is multiplied back in (divided out when n is negative).
+    BigAmount result = (x * x).Pow(n / 2);
+    if (n % 2 == 1) result *= x;
+    if (n % 2 == -1) result /= x;
+    return result;
+}
+
+std::string BigAmount::ToString() const { return ToString(std::string_view()); }
+
+std::string BigAmount::ToString(std::string_view format) const {
+    const BigAmount x = Normal(*this);
+    if (x.IsNaN()) return "NaN";
+    if (x.IsInfinity()) return x.Mantissa > 0 ? "Infinity" : "-Infinity";
+
+    const int decimals = FixedDecimals(format);
+    if (x.Exponent > kMaxDoubleExponent) return ScientificText(x);
+    if (decimals >= 0) return FixedText(x, decimals);
+    if (x.Exponent < kMinDoubleExponent) return ScientificText(x);
+    return GeneralText(x);
+}
+
+BigAmount BigAmount::operator-() const { return Raw(-Mantissa, Exponent); }
+
+BigAmount& BigAmount::operator+=(const BigAmount& other) { return *this = *this + other; }
+BigAmount& BigAmount::operator-=(const BigAmount& other) { return *this = *this - other; }
+BigAmount& BigAmount::operator*=(const BigAmount& other) { return *this = *this * other; }
+BigAmount& BigAmount::operator/=(const BigAmount& other) { return *this = *this / other; }
+
+BigAmount operator+(const BigAmount& a, const BigAmount& b) {
+    if (!a.IsFinite() || !b.IsFinite()) return BigAmount(SpecialPart(a) + SpecialPart(b));
+    const BigAmount x = Normal(a);
+    const BigAmount y = Normal(b);
+    if (x.Mantissa == 0) return y;
+    if (y.Mantissa == 0) return x;
+
+    const BigAmount& larger = x.Exponent >= y.Exponent ? x : y;
+    const BigAmount& smaller = x.Exponent >= y.Exponent ? y : x;
+    // Unsigned, so that exponents from opposite ends of the int64 range cannot overflow the gap.
+    const uint64_t gap = static_cast<uint64_t>(larger.Exponent) - static_cast<uint64_t>(smaller.Exponent);
+    if (gap > kSignificantDigits) return larger;
+    return BigAmount::FromParts(larger.Mantissa + smaller.Mantissa / PowerOfTen(static_cast<int64_t>(gap)), larger.Exponent);
+}
+
+BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
+
+// Normal mantissas keep the product below 100 and the quotient above 0.1, so neither can overflow;
+// a special mantissa carries the double rules through (infinity × 0 is not-a-number).
+BigAmount operator*(const BigAmount& a, const BigAmount& b) {
+    const BigAmount x = Normal(a);
+    const BigAmount y = Normal(b);
+    return BigAmount::FromParts(x.Mantissa * y.Mantissa, x.Exponent + y.Exponent);
+}
+
+BigAmount operator/(const BigAmount& a, const BigAmount& b) {
+    const BigAmount x = Normal(a);
+    const BigAmount y = Normal(b);
+    return BigAmount::FromParts(x.Mantissa / y.Mantissa, x.Exponent - y.Exponent);
+}
+
+std::partial_ordering operator<=>(const BigAmount& a, const BigAmount& b) {
+    if (a.IsNaN() || b.IsNaN()) return std::partial_ordering::unordered;
+    if (!a.IsFinite() || !b.IsFinite()) return SpecialPart(a) <=> SpecialPart(b);
+
+    const BigAmount x = Normal(a);
+    const BigAmount y = Normal(b);
+    const int sign = Sign(x.Mantissa);
+    if (sign != Sign(y.Mantissa)) return sign <=> Sign(y.Mantissa);
+    if (sign == 0) return std::partial_ordering::equivalent;
+    // A larger exponent means a larger magnitude, which for negative amounts is the smaller amount.
+    if (x.Exponent != y.Exponent) return sign > 0 ? x.Exponent <=> y.Exponent : y.Exponent <=> x.Exponent;
+    return x.Mantissa <=> y.Mantissa;
+}
+
+bool operator==(const BigAmount& a, const BigAmount& b) { return (a <=> b) == 0; }

@@ -1,0 +1,301 @@
+#include "core/DataManager.h"
+
+#include "core/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/Crypto.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+const std::string kZeroIv(Crypto::AesKeySize, '\0');
+
+OrderedJson AmountToJson(const BigAmount& amount) {
+    OrderedJson json;
+    json["Mantissa"] = amount.Mantissa;
+    json["Exponent"] = amount.Exponent;
+    return json;
+}
+
+// Field readers: a member that is present must have the right type; a missing one keeps the default.
+class RecordReader {
+public:
+    explicit RecordReader(const nlohmann::json& object) : object(object) {}
+
+    void Int(const char* name, int32_t& field) const {
+        const auto it = object.find(name);
+        if (it == object.end()) return;
+        if (!it->is_number_integer()) throw std::runtime_error(std::string(name) + " is not an integer");
+        const int64_t value = it->get<int64_t>();
+        if (value < INT32_MIN || value > INT32_MAX) throw std::runtime_error(std::string(name) + " is out of range");
+        field = static_cast<int32_t>(value);
+    }
+
+    void Bool(const char* name, bool& field) const {
+        const auto it = object.find(name);
+        if (it == object.end()) return;
+        if (!it->is_boolean()) throw std::runtime_error(std::string(name) + " is not true or false");
+        field = it->get<bool>();
+    }
+
+    void Amount(const char* name, BigAmount& field) const {
+        const auto it = object.find(name);
+        if (it == object.end()) return;
+        if (!it->is_object()) throw std::runtime_error(std::string(name) + " is not an object");
+        double mantissa = field.Mantissa;
+        int64_t exponent = field.Exponent;
+        if (const auto m = it->find("Mantissa"); m != it->end()) {
+            if (!m->is_number()) throw std::runtime_error(std::string(name) + ".Mantissa is not a number");
+            mantissa = m->get<double>();
+        }
+        if (const auto e = it->find("Exponent"); e != it->end()) {
+            if (!e->is_number_integer()) throw std::runtime_error(std::string(name) + ".Exponent is not an integer");
+            exponent = e->get<int64_t>();
+        }
+        field = BigAmount::Raw(mantissa, exponent);  // as written; the caller normalises what it must
+    }
+
+private:
+    const nlohmann::json& object;
+};
+
+bool IsUsablePassphrase(std::string_view text) {
+    if (text.size() != Crypto::AesKeySize) return false;
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7e) return false;
+    }
+    return true;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Money is kept in normal form; gold is left exactly as it was written.
+GameData WithNormalisedMoney(GameData data) {
+    data.Money = BigAmount::FromParts(data.Money.Mantissa, data.Money.Exponent);
+    data.TotalMoney = BigAmount::FromParts(data.TotalMoney.Mantissa, data.TotalMoney.Exponent);
+    return data;
+}
+
+}  // namespace
+
+std::filesystem::path DataManager::SaveFolder() {
+    // The folder is the data folder followed by "/data/", as the file has always been found there.
+    return std::filesystem::path(DataFolder::Path().string() + std::string(fileDir));
+}
+
+std::filesystem::path DataManager::SavePath() { return SaveFolder() / fileName; }
+
+std::filesystem::path DataManager::BackupPath() { return SaveFolder() / (std::string(fileName) + std::string(backupSuffix)); }
+
+std::string DataManager::ToJson(const GameData& data) {
+    OrderedJson json;
+    json["Stage"] = data.Stage;
+    json["TrapLevel"] = data.TrapLevel;
+    json["SpeedLevel"] = data.SpeedLevel;
+    json["EnemyLevel"] = data.EnemyLevel;
+    json["Money"] = AmountToJson(data.Money);
+    json["TotalMoney"] = AmountToJson(data.TotalMoney);
+    json["Gold"] = AmountToJson(data.Gold);
+    json["CanClaimGold"] = data.CanClaimGold;
+    json["TrapRVCount"] = data.TrapRVCount;
+    json["IncomeLevel"] = data.IncomeLevel;
+    json["DamageLevel"] = data.DamageLevel;
+    json["ClickPowerLevel"] = data.ClickPowerLevel;
+    json["LuckLevel"] = data.LuckLevel;
+    json["SkipAds"] = data.SkipAds;
+    json["SkipAdsRewardClaimed"] = data.SkipAdsRewardClaimed;
+    return json.dump();
+}
+
+std::optional<GameData> DataManager::FromJson(std::string_view text, std::string* error) {
+    try {
+        const nlohmann::json json = nlohmann::json::parse(text);
+        if (!json.is_object()) throw std::runtime_error("not a JSON object");
+        const RecordReader read(json);
+        GameData data;
+        read.Int("Stage", data.Stage);
+        read.Int("TrapLevel", data.TrapLevel);
+        read.Int("SpeedLevel", data.SpeedLevel);
+        read.Int("EnemyLevel", data.EnemyLevel);
+        read.Amount("Money", data.Money);
+        read.Amount("TotalMoney", data.TotalMoney);
+        read.Amount("Gold", data.Gold);
+        read.Bool("CanClaimGold", data.CanClaimGold);
+        read.Int("TrapRVCount", data.TrapRVCount);
+        read.Int("IncomeLevel", data.IncomeLevel);
+        read.Int("DamageLevel", data.DamageLevel);
+        read.Int("ClickPowerLevel", data.ClickPowerLevel);
+        read.Int("LuckLevel", data.LuckLevel);
+        read.Int("SkipAds", data.SkipAds);
+        read.Bool("SkipAdsRewardClaimed", data.SkipAdsRewardClaimed);
+        return data;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> DataManager::Passphrase() {
+    if (const char* env = std::getenv("BLOBTRAPS_SAVE_PASSPHRASE"); env && *env) {
+        if (IsUsablePassphrase(env)) return std::string(env);
+        Log::Error("BLOBTRAPS_SAVE_PASSPHRASE must be 16 ASCII characters; the save is not touched");
+        return std::nullopt;
+    }
+    try {
+        std::optional<Resources> own;
+        Resources* content = nullptr;
+        if (Engine::HasCurrent()) {
+            content = &Engine::Current().Content();
+        } else {
+            own.emplace(ResolveContentFolder());
+            content = &*own;
+        }
+        const DataReader config(content->Json("config/game"), content->FileOf("config/game").string());
+        std::string value = config.String("savePassphrase");
+        if (IsUsablePassphrase(value)) return value;
+        Log::Error("{}: field 'savePassphrase' must be 16 ASCII characters; the save is not touched",
+                   content->FileOf("config/game").string());
+    } catch (const DataError& error) {
+        Log::Error("{}; the save is not touched", error.what());
+    }
+    return std::nullopt;
+}
+
+std::string DataManager::EncryptString(std::string_view text, std::string_view passphrase) {
+    return Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(text, passphrase, kZeroIv));
+}
+
+std::optional<std::string> DataManager::DecryptString(std::string_view cipherText, std::string_view passphrase) {
+    const std::optional<std::string> bytes = Crypto::Base64Decode(cipherText);
+    if (!bytes) return std::nullopt;
+    return Crypto::Aes128CbcDecrypt(*bytes, passphrase, kZeroIv);
+}
+
+std::optional<GameData> DataManager::Decode(std::string_view fileText, std::string_view passphrase, std::string& reason) {
+    if (!Crypto::Base64Decode(fileText)) {
+        reason = "not Base64 text";
+        return std::nullopt;
+    }
+    const std::optional<std::string> json = DecryptString(fileText, passphrase);
+    if (!json) {
+        reason = "does not decrypt with the save key";
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<GameData> data = FromJson(*json, &error);
+    if (!data) reason = "not a valid record: " + error;
+    return data;
+}
+
+bool DataManager::Save() { return Save(GameManager::GameData()); }
+
+bool DataManager::Save(const GameData& data) { return WriteRecord(data, true); }
+
+bool DataManager::WriteRecord(const GameData& data, bool logJson) {
+    const std::filesystem::path folder = SaveFolder();
+    Log::Info("{}", folder.string());
+    if (!FileStore::CreateFolders(folder)) {
+        Log::Error("save failed: cannot create {}", folder.string());
+        return false;
+    }
+    const std::string json = ToJson(data);
+    if (logJson) Log::Info("{}", json);
+    const std::optional<std::string> passphrase = Passphrase();
+    if (!passphrase) return false;
+    const std::string text = EncryptString(json, *passphrase);
+
+    // The file being replaced becomes the backup, when it still holds a good record.
+    const std::filesystem::path path = SavePath();
+    if (const std::optional<std::string> previous = FileStore::ReadWholeFile(path); previous && *previous != text) {
+        std::string reason;
+        if (Decode(*previous, *passphrase, reason) && !FileStore::WriteFileAtomically(BackupPath(), *previous)) {
+            Log::Warning("could not refresh the save backup {}", BackupPath().string());
+        }
+    }
+    if (!FileStore::WriteFileAtomically(path, text)) {
+        Log::Error("save failed: {} could not be written", path.string());
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path DataManager::SetAside(const std::filesystem::path& file) {
+    std::filesystem::path target = file.string() + ".damaged-" + Timestamp();
+    for (int n = 2; std::filesystem::exists(target); ++n) {
+        target = file.string() + ".damaged-" + Timestamp() + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+        Log::Error("could not set aside {}: {}", file.string(), ec.message());
+        return {};
+    }
+    return target;
+}
+
+GameData DataManager::Load() {
+    const std::filesystem::path path = SavePath();
+    GameData record;
+
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        WriteRecord(record, true);
+        return record;
+    }
+    const std::optional<std::string> text = FileStore::ReadWholeFile(path);
+    if (!text) {
+        // Unreadable is not the same as damaged: leave it where it is for the player to fix.
+        Log::Error("save file {} cannot be read; playing on a new record", path.string());
+        return record;
+    }
+    if (text->empty()) return record;
+
+    const std::optional<std::string> passphrase = Passphrase();
+    if (!passphrase) return record;
+
+    std::string reason;
+    if (std::optional<GameData> loaded = Decode(*text, *passphrase, reason)) {
+        record = WithNormalisedMoney(*loaded);
+        Log::Info("{}", path.string());
+        return record;
+    }
+
+    const std::filesystem::path kept = SetAside(path);
+    if (kept.empty()) {
+        // It could not be moved, so it must not be overwritten either: play without saving over it.
+        Log::Error("save file {} is damaged ({}); it is left in place", path.string(), reason);
+        return record;
+    }
+    Log::Error("save file {} is damaged ({}); kept as {}", path.string(), reason, kept.filename().string());
+
+    if (const std::optional<std::string> backup = FileStore::ReadWholeFile(BackupPath())) {
+        std::string backupReason;
+        if (std::optional<GameData> restored = Decode(*backup, *passphrase, backupReason)) {
+            record = WithNormalisedMoney(*restored);
+            Log::Warning("save restored from the backup {}", BackupPath().filename().string());
+            WriteRecord(record, false);
+            return record;
+        }
+        Log::Error("the save backup is damaged too ({}); starting a new record", backupReason);
+    } else {
+        Log::Error("there is no save backup; starting a new record");
+    }
+    WriteRecord(record, true);
+    return record;
+}

@@ -1,0 +1,74 @@
+#include "core/IdleUtils.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// The growth rate is a 32-bit float on purpose: every price in the game is tuned to its widened
+// value 1.10000002384185791015625, not to 1.1.
+constexpr float kGrowth = 1.1f;
+
+struct SuffixRow {
+    int64_t Power;  // of ten: threshold and divisor
+    const char* Format;
+    char Suffix;
+};
+
+// Tested from the top; thousands keep one decimal, every larger suffix two.
+constexpr SuffixRow kSuffixes[] = {
+    {21, "F2", 's'}, {18, "F2", 'Q'}, {15, "F2", 'q'}, {12, "F2", 't'},
+    {9, "F2", 'b'},  {6, "F2", 'm'},  {3, "F1", 'k'},
+};
+
+// level + added as a power; a damaged save can hold any level, so the sum saturates instead of
+// overflowing.
+int PowerFor(int level, int added) {
+    const int64_t sum = static_cast<int64_t>(level) + added;
+    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Rounding the raw price first keeps a fraction from tipping the step rounding.
+BigAmount RoundToMultiple(const BigAmount& raw, int step) {
+    const BigAmount granularity(step);
+    return (raw.Round() / granularity).Round() * granularity;
+}
+
+}  // namespace
+
+BigAmount IdleUtils::GetTrapCost(int level) {
+    return RoundToMultiple(BigAmount(4).Pow(PowerFor(level, 3)), 100);
+}
+
+BigAmount IdleUtils::GetSpeedCost(int level) {
+    return RoundToMultiple(BigAmount(2.5).Pow(PowerFor(level, 4)) * BigAmount(level), 50);
+}
+
+BigAmount IdleUtils::GetEnemyCost(int level) {
+    return RoundToMultiple(BigAmount(static_cast<int64_t>(level) + 1) * BigAmount(kGrowth).Pow(PowerFor(level, 11)), 3);
+}
+
+BigAmount IdleUtils::GetUpgradeCost(int level, int offset) {
+    const int power = PowerFor(PowerFor(level, offset), 14);
+    return RoundToMultiple(BigAmount(level) * BigAmount(kGrowth).Pow(power), 5);
+}
+
+std::string IdleUtils::FormatNumber(const BigAmount& number) {
+    // Not-a-number and the infinities read as themselves rather than with a suffix glued on.
+    if (!number.IsFinite() || number < BigAmount(1000)) return number.ToString();
+    for (const SuffixRow& row : kSuffixes) {
+        const BigAmount threshold = BigAmount::FromParts(1, row.Power);
+        if (number >= threshold) return PostformatNumber((number / threshold).ToString(row.Format) + row.Suffix);
+    }
+    return number.ToString();  // not reached: 1000 meets the last row
+}
+
+std::string IdleUtils::PostformatNumber(std::string formatted) {
+    if (formatted.empty()) return formatted;
+    const char suffix = formatted.back();
+    formatted.pop_back();
+    if (formatted.ends_with(".0") || formatted.ends_with(".00")) formatted.erase(formatted.find('.'));
+    formatted += suffix;
+    return formatted;
+}

@@ -1,0 +1,24 @@
+#include "platform/engine/Behaviour.h"
+
+#include "platform/engine/Engine.h"
+
+Transform& Behaviour::GetTransform() const { return owner->GetTransform(); }
+Engine& Behaviour::GetEngine() const { return owner->GetEngine(); }
+const Time& Behaviour::Clock() const { return owner->GetEngine().Clock(); }
+
+void Behaviour::SetEnabled(bool value) {
+    if (enabled == value) return;
+    enabled = value;
+    Engine& engine = owner->GetEngine();
+    if (!value && live) engine.GoDormant(*this);
+    if (value && created && !live && owner->ActiveInHierarchy()) engine.GoLive(*this);
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    if (!owner->ActiveInHierarchy()) return {};  // an inactive object runs no routines
+    return GetEngine().GetScheduler().Start(std::move(routine), Life(), this);
+}
+
+void Behaviour::StopRoutine(const RoutineHandle& handle) { GetEngine().GetScheduler().Stop(handle); }
+
+void Behaviour::StopAllRoutines() { GetEngine().GetScheduler().StopAll(this); }

@@ -1,0 +1,77 @@
+#pragma once
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+#include <cstddef>
+#include <functional>
+
+class Collider;
+class Engine;
+class GameObject;
+class Transform;
+struct Collision;
+struct Time;
+
+// Base of every scene component. The engine calls the hooks in this order, and nothing else calls
+// them:
+//
+//   OnCreate     once, the first time the owning object is active in the hierarchy (at once when a
+//                behaviour is added to an active object; after the whole hierarchy is built when a
+//                template is instantiated, so authored fields are already set)
+//   OnEnable     right after OnCreate, and whenever the behaviour becomes enabled and active again
+//   Start        once, before the behaviour's first fixed update or update, on the frame after it
+//                was first enabled at the earliest
+//   FixedUpdate  every fixed step (0.02 s of game time), before the physics step
+//   contacts     OnTriggerEnter / OnCollisionEnter, after the physics step that found them
+//   Update       every frame
+//   LateUpdate   every frame, after routines, delayed calls and tweens
+//   OnDisable    when disabled or deactivated, and before OnDestroy of an enabled behaviour
+//   OnDestroy    once, when the deferred destruction is carried out at the end of the frame (only for
+//                a behaviour whose OnCreate ran)
+//
+// Only an enabled behaviour on an object active in the hierarchy gets Start, updates and contacts.
+class Behaviour : public Object {
+public:
+    ~Behaviour() override = default;
+
+    GameObject& Owner() const { return *owner; }
+    Transform& GetTransform() const;
+    Engine& GetEngine() const;
+    const Time& Clock() const;
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    // Enabled, on an object active in the hierarchy, and past OnCreate.
+    bool IsActiveAndEnabled() const { return live; }
+
+    // Runs `routine` until it finishes, this behaviour is disabled or destroyed, or it is stopped.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    Behaviour() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(const Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* owner = nullptr;
+    bool enabled = true;
+    bool created = false;
+    bool live = false;     // OnEnable delivered and no OnDisable since
+    bool started = false;
+    bool destroyRequested = false;
+    std::size_t liveSlot = 0;  // index in the engine's list of live behaviours
+};

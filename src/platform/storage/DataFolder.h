@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+
+// The per-user folder where the game keeps everything that must survive a restart. Resolved on every
+// call, first match wins: the override from start-up (--data-dir), the BLOBTRAPS_DATA_DIR environment
+// variable, SDL's per-user pref path. Tests and tools point it elsewhere so a player's save is never
+// touched.
+class DataFolder {
+public:
+    // An empty path clears the override. A relative path is made absolute now, so a later change of
+    // working directory cannot move the folder.
+    static void SetOverride(const std::filesystem::path& folder);
+    static void ClearOverride();
+
+    // The resolved folder, created if missing (a failure to create it is logged).
+    static std::filesystem::path Path();
+};

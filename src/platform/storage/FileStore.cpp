@@ -1,0 +1,126 @@
+#include "platform/storage/FileStore.h"
+
+#include "platform/engine/Log.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace FileStore {
+namespace {
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+// Closes the descriptor on every path out; Release() hands it back for a checked close.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return fd; }
+    int Release() { return std::exchange(fd, -1); }
+
+private:
+    int fd;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Without this the rename itself may be lost in a power cut even though the data was synced.
+// Returns 0 or the errno.
+int SyncFolder(const std::filesystem::path& folder) {
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() < 0 || ::fsync(fd.Get()) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno != ENOENT) Log::Warning("cannot open {}: {}", file.string(), ErrnoText(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        Log::Warning("cannot read {}: not a regular file", file.string());
+        return std::nullopt;
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t count = ::read(fd.Get(), buffer.data(), buffer.size());
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            Log::Warning("cannot read {}: {}", file.string(), ErrnoText(errno));
+            return std::nullopt;
+        }
+        content.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    return content;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    // Same folder, so the rename never crosses a file system; the name is capped so a long target name
+    // still leaves room for the suffix.
+    std::string pattern = (folder / ("." + file.filename().string().substr(0, 100) + ".tmp-XXXXXX")).string();
+
+    FileDescriptor fd(::mkstemp(pattern.data()));
+    if (fd.Get() < 0) {
+        Log::Error("cannot write {}: creating a temporary file failed: {}", file.string(), ErrnoText(errno));
+        return false;
+    }
+    const std::string temporary = pattern;
+
+    const auto fail = [&](const char* step) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        Log::Error("cannot write {}: {} failed: {}", file.string(), step, ErrnoText(error));
+        return false;
+    };
+    if (!WriteAll(fd.Get(), content)) return fail("writing");
+    if (::fsync(fd.Get()) != 0) return fail("fsync");
+    // close can report a deferred write error (NFS), so it is checked too.
+    if (::close(fd.Release()) != 0) return fail("closing");
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("renaming over the old file");
+
+    // The new content is in place by now; a folder that cannot be synced only weakens durability.
+    if (const int error = SyncFolder(folder); error != 0) {
+        Log::Warning("wrote {} but syncing its folder failed: {}", file.string(), ErrnoText(error));
+    }
+    return true;
+}
+
+bool CreateFolders(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::error_code statError;
+    if (std::filesystem::is_directory(folder, statError)) return true;
+    Log::Error("cannot create folder {}: {}", folder.string(), ec ? ec.message() : "a file is in the way");
+    return false;
+}
+
+}  // namespace FileStore

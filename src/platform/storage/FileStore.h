@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whole-file reads and crash-safe whole-file writes. Failures are logged with the path and the reason,
+// never with the content.
+namespace FileStore {
+
+// The file's bytes; nullopt when it is missing (not logged) or cannot be read (logged).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+
+// Replaces the file's content so that a crash at any moment leaves either the old or the new content:
+// a temporary file in the same folder is written and fsync'ed, renamed over the target, and the folder
+// fsync'ed. On failure the old file is untouched and the temporary file removed. The parent folder
+// must exist. The written file is readable by its owner only, like the private folder it lives in.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
+
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool CreateFolders(const std::filesystem::path& folder);
+
+}  // namespace FileStore

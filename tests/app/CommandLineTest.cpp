@@ -1,0 +1,66 @@
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "platform/storage/DataFolder.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CommandLine Parse(std::vector<std::string> args) {
+    auto parsed = ParseCommandLine(args);
+    if (auto* error = std::get_if<CommandLineError>(&parsed)) {
+        ADD_FAILURE() << error->message;
+        return {};
+    }
+    return std::get<CommandLine>(parsed);
+}
+
+TEST(CommandLineTest, ReadsEveryFlag) {
+    const CommandLine c = Parse({"--headless", "--frames", "120", "--frame-time", "0.02", "--data-dir", "/tmp/d",
+                                 "--assets=/tmp/a", "--seed", "7"});
+    EXPECT_TRUE(c.headless);
+    EXPECT_EQ(c.frames, 120);
+    EXPECT_FLOAT_EQ(c.frameTime, 0.02f);
+    EXPECT_EQ(c.dataDir, "/tmp/d");
+    EXPECT_EQ(c.assetsDir, "/tmp/a");
+    EXPECT_EQ(c.seed, 7u);
+    EXPECT_DOUBLE_EQ(Parse({"--seconds", "2.5"}).seconds.value_or(0), 2.5);
+    EXPECT_TRUE(Parse({"--help"}).help);
+}
+
+TEST(CommandLineTest, BadInputGetsAOneLineError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},         {"--frames"},           {"--frames", "-3"},     {"--frames", "12x"},
+        {"--frame-time", "0"}, {"--frame-time", "nan"}, {"--seconds", "inf"}, {"--seed", "-1"},
+        {"--headless=yes"},  {"--frames", "5", "--seconds", "5"}, {"extra"},
+    };
+    for (const auto& args : cases) {
+        auto parsed = ParseCommandLine(args);
+        const auto* error = std::get_if<CommandLineError>(&parsed);
+        ASSERT_NE(error, nullptr) << args[0];
+        EXPECT_FALSE(error->message.empty());
+        EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
+    }
+}
+
+TEST(CommandLineTest, HelpListsEveryFlag) {
+    const std::string help = CommandLineHelp();
+    for (const char* flag : {"--headless", "--frames", "--seconds", "--frame-time", "--data-dir", "--assets", "--seed", "--help"}) {
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+    }
+}
+
+TEST(HeadlessRunTest, RunsTheFramesAndSavesTheRecord) {
+    TempFolder folder;
+    CommandLine c = Parse({"--headless", "--frames", "30", "--data-dir", folder.Path().string()});
+    EXPECT_EQ(RunApp(c), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "data" / "save.json"));
+    EXPECT_EQ(DataManager::Load().Stage, 1);
+    DataFolder::ClearOverride();
+}
+
+}  // namespace

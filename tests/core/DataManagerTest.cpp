@@ -1,0 +1,249 @@
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "platform/storage/Crypto.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileStore.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Hex(std::string_view bytes) {
+    std::string hex;
+    for (unsigned char c : bytes) hex += fmt::format("{:02x}", c);
+    return hex;
+}
+
+// Decrypts a save with the openssl command-line tool, the way anyone with the key could.
+std::optional<std::string> DecryptWithOpenSsl(const fs::path& file, const std::string& key) {
+    if (std::system("openssl version > /dev/null 2>&1") != 0) return std::nullopt;
+    const std::string command = fmt::format("openssl enc -d -aes-128-cbc -K {} -iv 00000000000000000000000000000000 "
+                                            "-base64 -A -in '{}'",
+                                            Hex(key), file.string());
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[512];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+class DataManagerTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    Engine engine;
+    std::string key;
+
+    void SetUp() override {
+        unsetenv("BLOBTRAPS_SAVE_PASSPHRASE");
+        DataFolder::SetOverride(folder.Path());
+        key = DataManager::Passphrase().value_or("");
+        ASSERT_EQ(key.size(), 16u);
+    }
+    void TearDown() override { DataFolder::ClearOverride(); }
+
+    void WriteSaveJson(const std::string& json) {
+        fs::create_directories(DataManager::SaveFolder());
+        WriteRaw(Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(json, key, std::string(16, '\0'))));
+    }
+    void WriteRaw(const std::string& text, const fs::path& file = DataManager::SavePath()) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::string Read(const fs::path& file) { return FileStore::ReadWholeFile(file).value_or("<missing>"); }
+    std::vector<fs::path> DamagedFiles() {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(DataManager::SaveFolder())) {
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) found.push_back(entry.path());
+        }
+        return found;
+    }
+};
+
+TEST_F(DataManagerTest, FirstLoadCreatesFolderAndFileThatAStandardToolDecrypts) {
+    ASSERT_FALSE(fs::exists(DataManager::SaveFolder()));
+    const GameData data = DataManager::Load();
+    EXPECT_EQ(data.Stage, 1);
+    EXPECT_EQ(data.EnemyLevel, 0);
+    EXPECT_EQ(data.Money, BigAmount(6));
+    ASSERT_TRUE(fs::exists(DataManager::SavePath()));
+    EXPECT_EQ(DataManager::SavePath(), folder.Path() / "data" / "save.json");
+
+    const std::string text = Read(DataManager::SavePath());
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    const auto plain = DecryptWithOpenSsl(DataManager::SavePath(), key);
+    if (!plain) GTEST_SKIP() << "openssl command not available";
+    EXPECT_EQ(*plain, DataManager::ToJson(GameData{}));
+}
+
+TEST_F(DataManagerTest, SavedRecordRoundTripsAndTwoSavesGiveIdenticalBytes) {
+    GameData data;
+    data.Stage = 9;
+    data.Money = BigAmount::FromParts(1.25, 40);
+    data.Gold = BigAmount(77);
+    data.SkipAdsRewardClaimed = true;
+    ASSERT_TRUE(DataManager::Save(data));
+    const std::string first = Read(DataManager::SavePath());
+    ASSERT_TRUE(DataManager::Save(data));
+    EXPECT_EQ(Read(DataManager::SavePath()), first);
+
+    const GameData loaded = DataManager::Load();
+    EXPECT_EQ(DataManager::ToJson(loaded), DataManager::ToJson(data));
+}
+
+TEST_F(DataManagerTest, EmptyFileGivesANewRecordAndIsNotTouched) {
+    WriteRaw("");
+    GameData data = DataManager::Load();
+    EXPECT_EQ(DataManager::ToJson(data), DataManager::ToJson(GameData{}));
+    EXPECT_EQ(Read(DataManager::SavePath()), "");
+    EXPECT_FALSE(fs::exists(DataManager::BackupPath()));
+}
+
+TEST_F(DataManagerTest, MoneyIsNormalisedOnLoadAndGoldIsKeptAsWritten) {
+    WriteSaveJson(R"({"Stage":2,"Money":{"Mantissa":25.0,"Exponent":0},"TotalMoney":{"Mantissa":0.05,"Exponent":3},)"
+                  R"("Gold":{"Mantissa":25.0,"Exponent":0}})");
+    const GameData data = DataManager::Load();
+    EXPECT_DOUBLE_EQ(data.Money.Mantissa, 2.5);
+    EXPECT_EQ(data.Money.Exponent, 1);
+    EXPECT_DOUBLE_EQ(data.TotalMoney.Mantissa, 5.0);
+    EXPECT_EQ(data.TotalMoney.Exponent, 1);
+    EXPECT_DOUBLE_EQ(data.Gold.Mantissa, 25.0);
+    EXPECT_EQ(data.Gold.Exponent, 0);
+}
+
+TEST_F(DataManagerTest, MissingMembersKeepNewRecordValuesAndUnknownOnesAreIgnored) {
+    GameData written;
+    written.Stage = 5;
+    written.SkipAds = 3;
+    written.LuckLevel = 2;
+    std::string json = DataManager::ToJson(written);
+    json.replace(json.find(R"(,"SkipAds":3)"), std::string(R"(,"SkipAds":3)").size(), R"(,"Future":[1,2])");
+    WriteSaveJson(json);
+    const GameData data = DataManager::Load();
+    EXPECT_EQ(data.SkipAds, 0);
+    EXPECT_EQ(data.Stage, 5);
+    EXPECT_EQ(data.LuckLevel, 2);
+}
+
+TEST_F(DataManagerTest, ASaveKeepsThePreviousGoodSaveAsBackup) {
+    GameData data;
+    data.Stage = 2;
+    ASSERT_TRUE(DataManager::Save(data));
+    const std::string stageTwo = Read(DataManager::SavePath());
+    data.Stage = 3;
+    ASSERT_TRUE(DataManager::Save(data));
+    EXPECT_EQ(Read(DataManager::BackupPath()), stageTwo);
+    // Nothing but the save and its backup is left in the folder (no temporary files).
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(DataManager::SaveFolder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"save.json", "save.json.bak"}));
+}
+
+TEST_F(DataManagerTest, DamagedFileIsKeptAsideAndTheBackupIsUsed) {
+    GameData good;
+    good.Stage = 6;
+    good.Gold = BigAmount(40);
+    ASSERT_TRUE(DataManager::Save(good));
+    ASSERT_TRUE(DataManager::Save(good));  // unchanged: no backup yet
+    good.Stage = 7;
+    ASSERT_TRUE(DataManager::Save(good));  // backup now holds stage 6
+
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* reason;
+    };
+    const std::string otherKey = "0123456789abcdef";
+    const Case cases[] = {
+        {"not Base64", "this is not base64!", "not Base64"},
+        {"wrong key", Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(DataManager::ToJson(good), otherKey, std::string(16, '\0'))),
+         "does not decrypt"},
+        {"not JSON", Crypto::Base64Encode(Crypto::Aes128CbcEncrypt("{\"Stage\":", key, std::string(16, '\0'))), "not a valid record"},
+        {"wrong member type", Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(R"({"Stage":"seven"})", key, std::string(16, '\0'))),
+         "Stage is not an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string backupBefore = Read(DataManager::BackupPath());
+        WriteRaw(c.content);
+        LogCapture log;
+        const GameData data = DataManager::Load();
+        EXPECT_EQ(data.Stage, 6);
+        EXPECT_TRUE(log.Contains(c.reason)) << log.All();
+        EXPECT_TRUE(log.Contains("restored from the backup")) << log.All();
+        EXPECT_FALSE(log.Contains(key));
+        const auto damaged = DamagedFiles();
+        ASSERT_EQ(damaged.size(), 1u);
+        EXPECT_EQ(Read(damaged[0]), c.content);
+        fs::remove(damaged[0]);
+        // The restored record is the save again; the backup is untouched.
+        EXPECT_EQ(DataManager::Load().Stage, 6);
+        EXPECT_EQ(Read(DataManager::BackupPath()), backupBefore);
+    }
+}
+
+TEST_F(DataManagerTest, DamagedFileWithoutAGoodBackupStartsANewRecord) {
+    for (const bool withBadBackup : {false, true}) {
+        SCOPED_TRACE(withBadBackup ? "damaged backup" : "no backup");
+        fs::remove_all(DataManager::SaveFolder());
+        WriteRaw("@@@@");
+        if (withBadBackup) WriteRaw("####", DataManager::BackupPath());
+        LogCapture log;
+        const GameData data = DataManager::Load();
+        EXPECT_EQ(DataManager::ToJson(data), DataManager::ToJson(GameData{}));
+        EXPECT_TRUE(log.Contains("starting a new record")) << log.All();
+        ASSERT_EQ(DamagedFiles().size(), 1u);
+        EXPECT_EQ(Read(DamagedFiles()[0]), "@@@@");
+        EXPECT_EQ(DataManager::Load().Stage, 1);  // the new record was written
+    }
+}
+
+TEST_F(DataManagerTest, PassphraseComesFromTheEnvironmentAndIsNeverLogged) {
+    setenv("BLOBTRAPS_SAVE_PASSPHRASE", "AnotherKey123456", 1);
+    GameData data;
+    data.Stage = 4;
+    LogCapture log;
+    ASSERT_TRUE(DataManager::Save(data));
+    const auto plain = DecryptWithOpenSsl(DataManager::SavePath(), "AnotherKey123456");
+    if (plain) {
+        EXPECT_EQ(*plain, DataManager::ToJson(data));
+    }
+
+    setenv("BLOBTRAPS_SAVE_PASSPHRASE", "too short", 1);
+    const std::string before = Read(DataManager::SavePath());
+    data.Stage = 5;
+    EXPECT_FALSE(DataManager::Save(data));
+    EXPECT_EQ(Read(DataManager::SavePath()), before);
+    EXPECT_FALSE(log.Contains("AnotherKey123456"));
+    EXPECT_FALSE(log.Contains("too short"));
+    unsetenv("BLOBTRAPS_SAVE_PASSPHRASE");
+}
+
+TEST_F(DataManagerTest, GameManagerLoadsTheRecordAndADuplicateReloadsItInPlace) {
+    GameData stored;
+    stored.Stage = 12;
+    ASSERT_TRUE(DataManager::Save(stored));
+    engine.CreateObject("GameManager").AddComponent<GameManager>();
+    GameData& current = GameManager::GameData();
+    EXPECT_EQ(current.Stage, 12);
+
+    current.Stage = 13;  // in memory only
+    stored.Stage = 14;
+    ASSERT_TRUE(DataManager::Save(stored));
+    engine.CreateObject("GameManager").AddComponent<GameManager>();
+    EXPECT_EQ(&GameManager::GameData(), &current);
+    EXPECT_EQ(current.Stage, 14);
+    engine.Step(0.02f);
+    EXPECT_EQ(engine.PersistentScene().RootCount(), 1u);
+}
+
+}  // namespace
