@@ -13,6 +13,8 @@ constexpr int64_t kMaxDoubleExponent = 308;
 constexpr int64_t kMinDoubleExponent = -324;
 // A double holds at most 17 significant digits; a term further down than that cannot show in a sum.
 constexpr uint64_t kSignificantDigits = 17;
+// Sums are rounded to this many decimals of the larger term's mantissa.
+constexpr int64_t kSumDigits = 14;
 // From here on every double is a whole number.
 constexpr int64_t kWholeFromExponent = 17;
 
@@ -30,7 +32,7 @@ double PowerOfTen(int64_t k) {
     return powers[static_cast<size_t>(k)];
 }
 
-// value × 10^k for |k| up to 324 + 308. Dividing by an exact power of ten rounds once, where
+// value × 10^k for |k| up to 608. Dividing by an exact power of ten rounds once, where
 // multiplying by an inexact 10^-k would round twice, so negative k divides.
 double ScaleByPowerOfTen(double value, int64_t k) {
     // Two steps near the ends of the range, so a subnormal or huge value neither overflows nor
@@ -94,9 +96,10 @@ DecimalForm ToDecimal(const BigAmount& normal) {
     form.Negative = normal.Mantissa < 0;
     int64_t exponent = 0;
     // An amount that is whole once converted prints as that whole number, not as the mantissa's
-    // rounding noise (579 rather than 578.9999999999999 after a few additions).
-    const double asDouble = normal.ToDouble();
-    if (normal.Exponent >= 0 && normal.Exponent < kWholeFromExponent && asDouble == std::floor(asDouble)) {
+    // rounding noise (300 rather than 299.99999999999997 out of a product).
+    const bool mayBeWhole = normal.Exponent >= 0 && normal.Exponent < kWholeFromExponent;
+    const double asDouble = mayBeWhole ? normal.ToDouble() : 0.0;
+    if (mayBeWhole && asDouble == std::floor(asDouble)) {
         ShortestDigits(asDouble, form.Digits, exponent);
     } else {
         ShortestDigits(normal.Mantissa, form.Digits, exponent);
@@ -231,7 +234,11 @@ double BigAmount::ToDouble() const {
     const double result = ScaleByPowerOfTen(x.Mantissa, x.Exponent);
     if (x.Exponent < 0 || !std::isfinite(result)) return result;
     const double whole = std::round(result);
-    return std::abs(whole - result) < 1e-10 ? whole : result;
+    if (std::abs(whole - result) < 1e-10) return whole;
+    // Past a million the spacing of doubles outgrows that tolerance and the product can miss by an
+    // ulp (16777200 comes out as 16777200.000000002); an amount that is exactly the normal form of a
+    // whole number still converts to it.
+    return whole / PowerOfTen(x.Exponent) == x.Mantissa ? whole : result;
 }
 
 BigAmount BigAmount::Round() const {
@@ -290,7 +297,12 @@ BigAmount operator+(const BigAmount& a, const BigAmount& b) {
     // Unsigned, so that exponents from opposite ends of the int64 range cannot overflow the gap.
     const uint64_t gap = static_cast<uint64_t>(larger.Exponent) - static_cast<uint64_t>(smaller.Exponent);
     if (gap > kSignificantDigits) return larger;
-    return BigAmount::FromParts(larger.Mantissa + smaller.Mantissa / PowerOfTen(static_cast<int64_t>(gap)), larger.Exponent);
+    // Summed as a whole number of 15 significant digits, the decimal precision a double always
+    // holds: whole amounts then add and subtract exactly (100 + 114 is 214, not an ulp below it,
+    // so exactly enough money buys a price).
+    const int64_t shift = kSumDigits - static_cast<int64_t>(gap);
+    const double sum = RoundHalfToEven(ScaleByPowerOfTen(larger.Mantissa, kSumDigits) + ScaleByPowerOfTen(smaller.Mantissa, shift));
+    return BigAmount::FromParts(sum, larger.Exponent - kSumDigits);
 }
 
 BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }

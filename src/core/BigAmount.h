@@ -56,7 +56,8 @@ struct BigAmount {
     BigAmount& operator*=(const BigAmount& other);
     BigAmount& operator/=(const BigAmount& other);
 
-    // The smaller term of a sum vanishes once it is more than 17 digits below the larger one.
+    // Sums are rounded to 15 significant digits, so whole amounts add and subtract exactly; a term
+    // more than 17 digits below the other vanishes.
     friend BigAmount operator+(const BigAmount& a, const BigAmount& b);
     friend BigAmount operator-(const BigAmount& a, const BigAmount& b);
     friend BigAmount operator*(const BigAmount& a, const BigAmount& b);

@@ -188,6 +188,8 @@ std::optional<std::string> DataManager::DecryptString(std::string_view cipherTex
 }
 
 std::optional<GameData> DataManager::Decode(std::string_view fileText, std::string_view passphrase, std::string& reason) {
+    // A line break added by an editor is not damage.
+    while (!fileText.empty() && (fileText.back() == '\n' || fileText.back() == '\r')) fileText.remove_suffix(1);
     if (!Crypto::Base64Decode(fileText)) {
         reason = "not Base64 text";
         return std::nullopt;

@@ -29,10 +29,12 @@ int PowerFor(int level, int added) {
     return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// Rounding the raw price first keeps a fraction from tipping the step rounding.
 BigAmount RoundToMultiple(const BigAmount& raw, int step) {
     const BigAmount granularity(step);
-    return (raw.Round() / granularity).Round() * granularity;
+    const BigAmount price = (raw.Round() / granularity).Round() * granularity;
+    // The product can sit an ulp off its whole number (36 as 35.999999999999996); rounding the
+    // already whole price makes it equal to the same amount earned, so exactly enough money buys it.
+    return price.Round();
 }
 
 }  // namespace

@@ -15,6 +15,12 @@
 #include <string_view>
 #include <vector>
 
+// A process-wide platform service owned by the engine (the physics world, the audio device...).
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
+
 struct EngineSettings {
     std::filesystem::path contentFolder;  // empty: ResolveContentFolder()
     uint32_t randomSeed = 1;
@@ -60,6 +66,22 @@ public:
     // Platform layers plug in here: the physics step (seconds) and the renderer's present.
     void SetPhysicsStep(std::function<void(float)> step) { physicsStep = std::move(step); }
     void SetPresenter(std::function<void()> present) { presenter = std::move(present); }
+
+    // Service locator: one service per type, owned by the engine, destroyed after the scenes.
+    template <typename T, typename... Args>
+    T& AddService(Args&&... args) {
+        auto service = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *service;
+        services.push_back(std::move(service));
+        return ref;
+    }
+    template <typename T>
+    T* FindService() const {
+        for (const auto& service : services) {
+            if (auto* match = dynamic_cast<T*>(service.get())) return match;
+        }
+        return nullptr;
+    }
 
     Input& GetInput() { return input; }
     Random& GetRandom() { return random; }
@@ -133,6 +155,9 @@ private:
     GameObject* Build(std::string_view resourcePath, GameObject* parent, const Pose* pose);
     static bool HooksHeld(const GameObject& object);
     void CompactLiveList();
+
+    // Declared first so they are destroyed last, after every scene object that may use them.
+    std::vector<std::unique_ptr<EngineService>> services;
 
     Time clock;
     double fixedAccumulator = 0;

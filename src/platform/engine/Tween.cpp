@@ -11,7 +11,9 @@ namespace {
 
 // std::lerp lands exactly on `b` at t = 1, so a finished tween sits precisely on its end value.
 float Blend(float a, float b, float t) { return std::lerp(a, b, t); }
-Vec3 Blend(Vec3 a, Vec3 b, float t) { return {std::lerp(a.x, b.x, t), std::lerp(a.y, b.y, t), std::lerp(a.z, b.z, t)}; }
+Vec3 Blend(Vec3 a, Vec3 b, float t) {
+    return {std::lerp(a.x, b.x, t), std::lerp(a.y, b.y, t), std::lerp(a.z, b.z, t)};
+}
 Color Blend(Color a, Color b, float t) {
     return {std::lerp(a.r, b.r, t), std::lerp(a.g, b.g, t), std::lerp(a.b, b.b, t), std::lerp(a.a, b.a, t)};
 }
@@ -40,7 +42,8 @@ TweenHandle TweenHandle::SetEase(Ease ease, float overshootOrAmplitude, float pe
 }
 
 TweenHandle TweenHandle::SetDelay(float seconds) const {
-    if (auto* tween = TweenRunner::Find(*this); tween && !tween->started) tween->delay = std::max(seconds, 0.0f);
+    auto* tween = TweenRunner::Find(*this);
+    if (tween && !tween->started) tween->delay = std::max(seconds, 0.0f);
     return *this;
 }
 
@@ -215,7 +218,8 @@ void TweenRunner::Step(Tween& tween, float delta) {
             return;
         }
         tween.elapsed = std::fmod(tween.elapsed, tween.duration);
-        tween.cycle = tween.loops >= 0 ? tween.cycle + int(cycles) : (tween.cycle + int(std::fmod(cycles, 2.0))) % 2;
+        tween.cycle = tween.loops >= 0 ? tween.cycle + int(cycles)
+                                       : (tween.cycle + int(std::fmod(cycles, 2.0))) % 2;
     }
     Apply(tween, tween.elapsed / tween.duration);
 }
@@ -232,7 +236,8 @@ void TweenRunner::Start(Tween& tween) {
 
 void TweenRunner::Apply(Tween& tween, float phase) {
     const bool backwards = tween.loopType == LoopType::Yoyo && tween.cycle % 2 == 1;
-    const float eased = Evaluate(tween.ease, backwards ? 1 - phase : phase, tween.overshootOrAmplitude, tween.period);
+    const float t = backwards ? 1 - phase : phase;
+    const float eased = Evaluate(tween.ease, t, tween.overshootOrAmplitude, tween.period);
     std::visit([eased](auto& track) { track.setter(Blend(track.from, track.to, eased)); }, tween.track);
     if (tween.alive && tween.onUpdate) {
         // Held aside while it runs, so the callback may replace itself.
