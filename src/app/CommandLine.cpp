@@ -69,6 +69,10 @@ const std::vector<Flag>& Flags() {
              c.seed = *n;
              return std::nullopt;
          }},
+        {"--autoplay", nullptr, "let the scripted player tap and buy upgrades",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.autoplay = true; return std::nullopt; }},
+        {"--check-content", nullptr, "load and check every level, preset and template, then exit",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.checkContent = true; return std::nullopt; }},
         {"--help", nullptr, "show this list",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.help = true; return std::nullopt; }},
     };

@@ -10,6 +10,8 @@
 struct CommandLine {
     bool headless = false;
     bool help = false;
+    bool autoplay = false;
+    bool checkContent = false;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     float frameTime = 1.0f / 60.0f;

@@ -10,6 +10,9 @@ class Singleton : public Behaviour {
 public:
     static bool HasInstance() { return static_cast<bool>(_instance); }
 
+    // The registered instance, or nullptr; never creates one.
+    static T* InstanceIfAny() { return _instance.Get(); }
+
     static T& Instance() {
         if (!_instance) {
             // Its OnCreate registers it.

@@ -1,6 +1,8 @@
 #include "platform/engine/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace Log {
@@ -10,6 +12,17 @@ Sink& CurrentSink() {
     return sink;
 }
 }  // namespace
+
+bool& DebugFlag() {
+    static bool enabled = [] {
+        const char* env = std::getenv("BLOBTRAPS_DEBUG_LOG");
+        return env && std::strcmp(env, "1") == 0;
+    }();
+    return enabled;
+}
+
+void SetDebugEnabled(bool enabled) { DebugFlag() = enabled; }
+bool DebugEnabled() { return DebugFlag(); }
 
 Sink SetSink(Sink sink) { return std::exchange(CurrentSink(), std::move(sink)); }
 

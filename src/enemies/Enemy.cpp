@@ -1,0 +1,152 @@
+#include "enemies/Enemy.h"
+
+#include "core/GameController.h"
+#include "core/GameManager.h"
+#include "enemies/EnemyManager.h"
+#include "enemies/SplatEffect.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/TransformTweens.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "services/AudioManager.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kDashSeconds = 0.25;
+constexpr float kDashFactor = 5;
+constexpr double kImmuneSeconds = 0.5;
+constexpr float kHurtScale = 0.7f;
+}  // namespace
+
+void Enemy::OnCreate() { speedMultiplier = 1; }
+
+void Enemy::Start() { propBlock.Clear(); }
+
+void Enemy::OnEnable() {
+    if (Collider* collider = collider3D.Get()) collider->SetEnabled(true);
+    if (!duped) {
+        spawnTime = Clock().Now();
+        pathDistance = 0;
+    }
+}
+
+void Enemy::ApplyPreset(std::shared_ptr<const EnemyPreset> newPreset) {
+    if (!newPreset) return;
+    preset = std::move(newPreset);
+    health = preset->health;
+    if (MeshRenderer* body = characterRenderer.Get()) body->material = preset->material;
+    GetTransform().SetLocalScale({preset->scale, preset->scale, preset->scale});
+
+    // Exactly the current preset's hat, never one left over from an earlier use.
+    if (GameObject* old = hat.Get()) GetEngine().Destroy(*old);
+    hat.Reset();
+    if (!preset->hat.empty() && hatRoot) {
+        hat = GetEngine().Instantiate(preset->hat, hatRoot.Get());
+    }
+    if (ParticleSystem* particles = damageFx.Get()) particles->material = preset->material;
+}
+
+void Enemy::FixedUpdate() {
+    Rigidbody* body = rb.Get();
+    if (!body) return;
+    const Time& clock = Clock();
+    const float factor = clock.Now() - spawnTime < kDashSeconds ? kDashFactor : speedMultiplier;
+    const float s = moveSpeed * factor;
+    Transform& t = GetTransform();
+    if (GameObject* direction = forwardTransform.Get()) {
+        const float blend = std::clamp(s * clock.fixedStep, 0.0f, 1.0f);
+        const Vec3 current = t.Forward();
+        const Vec3 facing = current + (direction->GetTransform().Forward() - current) * blend;
+        if (facing.SquaredLength() > 1e-8f) {
+            t.LookAt(t.Position() + facing);
+            body->MoveRotation(t.Rotation());
+        }
+    }
+    body->SetVelocity(t.Forward() * s * 50.0f * clock.fixedStep);
+}
+
+void Enemy::OnTriggerEnter(const Collider& other) {
+    GameObject& object = other.Owner();
+    if (object.CompareTag("Axe")) {
+        ExecuteOnHitActions();
+    } else if (object.CompareTag("GateX2")) {
+        Duplicate(pathDistance);
+    } else if (object.CompareTag("Finish")) {
+        Release();
+    } else if (object.CompareTag("EnemyDirection")) {
+        forwardTransform = &object;
+    }
+}
+
+void Enemy::ExecuteOnHitActions() {
+    Engine& engine = GetEngine();
+    if (engine.Clock().Now() - spawnTime < kImmuneSeconds || !preset) return;
+    const GameController* controller = GameManager::Instance().GameController();
+    health -= static_cast<float>(controller ? controller->trapDamage : 1);
+    if (health <= 0) {
+        ShowSplat();
+        Release();
+        const BigAmount amount(preset->reward);
+        const Vec3 position = GetTransform().Position();
+        GameController* session = GameManager::Instance().GameController();
+        if (preset->isGolden) {
+            if (session) session->OnGoldEarn(amount, position);
+            return;
+        }
+        if (session) session->OnMoneyEarn(amount, position);
+        AudioManager::Instance().PlayAudio(hitSoundName, 1);
+        AudioManager::Instance().Vibrate(VibrationType::Light);
+        if (Collider* collider = collider3D.Get()) collider->SetEnabled(false);
+        return;
+    }
+
+    const float hurt = std::clamp(health / preset->health, 0.0f, 1.0f);
+    DoScale(engine.Tweens(), GetTransform(), kHurtScale + (preset->scale - kHurtScale) * hurt, 0.7f).SetEase(Ease::OutBack, 4);
+    if (ParticleSystem* particles = damageFx.Get()) particles->Emit(engine.GetRandom().Range(6, 12));
+    AudioManager::Instance().PlayAudio("Squish_2", 1);
+    AudioManager::Instance().Vibrate(VibrationType::Light);
+    Ref<MeshRenderer> body(characterRenderer);
+    engine.Tweens()
+        .Value(1, 0, 0.4f,
+               [this, body](float value) {
+                   if (!body) return;
+                   body->GetPropertyBlock(propBlock);
+                   propBlock.SetFloat("_WhiteTintIntensity", value);
+                   body->SetPropertyBlock(propBlock);
+               })
+        .SetEase(Ease::InSine)
+        .SetTarget(Life(), &Owner());
+}
+
+void Enemy::Duplicate(float distance) {
+    Log::Info("Duplicate: {}", duped ? "True" : "False");
+    if (duped) return;
+    if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) {
+        spawner->DupeEnemy(preset, GetTransform().Position(), distance);
+    }
+}
+
+void Enemy::Release() {
+    if (Collider* collider = collider3D.Get()) collider->SetEnabled(false);
+    // A returned enemy must not keep shrinking or flashing into its next use.
+    GetEngine().Tweens().KillTarget(&Owner());
+    if (MeshRenderer* body = characterRenderer.Get()) {
+        body->GetPropertyBlock(propBlock);
+        propBlock.SetFloat("_WhiteTintIntensity", 0);
+        body->SetPropertyBlock(propBlock);
+    }
+    if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) spawner->enemyPool->Release(this);
+}
+
+void Enemy::ShowSplat() {
+    if (!preset) return;
+    const Vec3 at = GetTransform().Position();
+    GameObject* splat = GetEngine().Instantiate(splatEffect, Vec3{at.x, 0.29f, at.z}, Quat::Identity());
+    if (SplatEffect* effect = splat ? splat->GetComponent<SplatEffect>() : nullptr) {
+        effect->SetColor(preset->material, preset->splatColor);
+    }
+}

@@ -1,0 +1,53 @@
+#include "enemies/SplatEffect.h"
+
+#include "enemies/AssetManager.h"
+#include "platform/engine/Engine.h"
+
+#include <fmt/format.h>
+
+void SplatEffect::OnCreate() {
+    Engine& engine = GetEngine();
+    Random& random = engine.GetRandom();
+    if (Decal* decal = splatDecal.Get()) {
+        decal->GetTransform().SetEulerAngles({90, 0, static_cast<float>(random.Range(0, 360))});
+        Ref<Decal> target(decal);
+        const float finalSize = random.Range(0.8f, 1.1f);
+        // A half flash count ends on the target size: grow, overshoot once, settle.
+        engine.Tweens()
+            .Value(0, finalSize, 0.2f,
+                   [target](float size) {
+                       if (target) target->size = {size, size, 0.04f};
+                   })
+            .SetDelay(0.3f)
+            .SetEase(Ease::OutFlash, 1.5f)
+            .SetTarget(Life(), this);
+    }
+    engine.GetScheduler().Call(3.0, [this] { Clear(); }, false, Life());
+}
+
+void SplatEffect::SetColor(MaterialRef particleMaterial, Color color) {
+    const std::string id = fmt::format("Splash_{}", GetEngine().GetRandom().Range(1, 6));
+    if (Decal* decal = splatDecal.Get()) decal->material = AssetManager::Instance().GetDecalMaterial(id, color);
+    if (ParticleSystem* particles = particleSystem.Get()) {
+        particles->material = std::move(particleMaterial);
+        particles->trailColor = color;
+    }
+}
+
+void SplatEffect::Clear() {
+    Ref<Decal> target(splatDecal);
+    if (Decal* decal = target.Get()) decal->fadeFactor = 1;
+    Ref<GameObject> self(Owner());
+    GetEngine()
+        .Tweens()
+        .Value(1, 0, 0.5f,
+               [target](float opacity) {
+                   if (target) target->fadeFactor = opacity;
+               })
+        .SetDelay(0.2f)
+        .SetEase(Ease::InCirc)
+        .SetTarget(Life(), this)
+        .OnComplete([self] {
+            if (self) self->GetEngine().Destroy(*self);
+        });
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Bullet's headers are not clean under our warning flags; read them as system headers.
+#pragma GCC system_header
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>

@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/engine/Math.h"
+#include "platform/physics/BulletHeaders.h"
+
+inline btVector3 ToBullet(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBullet(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline btTransform ToBullet(Vec3 position, Quat rotation) { return btTransform(ToBullet(rotation), ToBullet(position)); }
+inline Vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class Collider;
+class btPersistentManifold;
+
+// One touching pair of colliders seen after a step. `a` joined the world before `b`.
+struct ContactPair {
+    uint64_t key = 0;  // both join serials; unique while both stay in the world
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    const btPersistentManifold* manifold = nullptr;  // where its contact points are; nullptr for a swept pass
+    bool deep = false;  // the shapes overlap; a shallow pair only keeps a contact that already exists
+
+    static ContactPair Make(Collider& first, uint32_t firstSerial, Collider& second, uint32_t secondSerial, bool deep,
+                            const btPersistentManifold* manifold);
+};
+
+// Remembers which pairs touched after the previous step so that each entry is reported once. A pair
+// starts touching when its shapes overlap and stops when Bullet drops its last contact point, a
+// little beyond; so a resting contact cannot flicker in and out. Storage is kept between steps.
+class ContactTracker {
+public:
+    void Begin() { candidates.clear(); }
+    void Add(const ContactPair& pair) { candidates.push_back(pair); }
+    // Settles this step's pairs and returns the ones that were not touching before, in key order.
+    std::span<const ContactPair> Finish();
+
+private:
+    std::vector<ContactPair> candidates;
+    std::vector<uint64_t> touching;  // sorted
+    std::vector<uint64_t> next;
+    std::vector<ContactPair> entered;
+};

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
+
+#include <vector>
+
+// A polyline in world space with a colour gradient from its first point to its last.
+class LineRenderer : public Behaviour {
+public:
+    std::vector<Vec3> positions;
+    Color startColor = Color::White();
+    Color endColor = Color::White();
+    float width = 0.1f;
+
+    void SetPositions(std::vector<Vec3> points) { positions = std::move(points); }
+};

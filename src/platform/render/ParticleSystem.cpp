@@ -1,0 +1,42 @@
+#include "platform/render/ParticleSystem.h"
+
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+
+void ParticleSystem::OnEnable() {
+    if (playOnEnable) emitting = true;
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count; ++i) Spawn();
+}
+
+void ParticleSystem::Spawn() {
+    ++emittedTotal;
+    if (static_cast<int>(particles.size()) >= maxParticles) return;
+    if (particles.capacity() == 0) particles.reserve(static_cast<std::size_t>(maxParticles));
+    Random& random = GetEngine().GetRandom();
+    const Transform& t = GetTransform();
+    const Vec3 sideways = t.Right() * random.Range(-spread, spread) + t.Forward() * random.Range(-spread, spread);
+    const Vec3 direction = (t.Up() + sideways).Normalized();
+    particles.push_back({t.Position(), direction * speed * random.Range(0.6f, 1.0f), 0,
+                         lifetime * random.Range(0.7f, 1.0f), size});
+}
+
+void ParticleSystem::Update() {
+    const float dt = Clock().DeltaTime();
+    if (emitting) {
+        emitCredit += ratePerSecond * dt;
+        while (emitCredit >= 1) {
+            emitCredit -= 1;
+            Spawn();
+        }
+    }
+    for (Particle& p : particles) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
+}

@@ -1,0 +1,24 @@
+#include "traps/AnimatedTrap.h"
+
+#include "platform/engine/Time.h"
+
+void AnimatedTrap::SetSpeed(int level) {
+    speedLevel = level;
+    speed = baseSpeed + speedPerLevel * static_cast<float>(level - 1);
+}
+
+void AnimatedTrap::SyncWithPrevious(const TrapController& trap) {
+    motionTime = trap.GetTransformValue() + timeOffsetBetweenTraps;
+}
+
+void AnimatedTrap::ReadAuthored(const DataReader& data) {
+    TrapController::ReadAuthored(data);
+    timeOffset = data.Float("timeOffset", timeOffset);
+}
+
+void AnimatedTrap::Step() {
+    motionTime += Clock().DeltaTime() * speed;
+    if (Animator* a = animator.Get()) a->SetFloat("Time", motionTime + timeOffset);
+    // A hard restart: the overshoot is dropped and the animator sees 0 on the next frame.
+    if (motionTime > maxMotionTime) motionTime = 0;
+}

@@ -1,0 +1,37 @@
+#include "traps/LightningEffect.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/LineRenderer.h"
+
+namespace {
+// The bolt fades through red-tinted transparency rather than black, so the edges stay warm.
+constexpr Color kTransparent{1, 0, 0, 0};
+}  // namespace
+
+void LightningEffect::Show(Vec3 start, Vec3 end) {
+    Engine& engine = GetEngine();
+    if (LineRenderer* line = lineRenderer.Get()) {
+        const Color shown = color;
+        auto blend = [line, shown](Color from, Color to) {
+            return [line, from, to](float t) { line->startColor = line->endColor = Lerp(from, to, t); };
+        };
+        engine.Tweens().Value(0, 1, kFadeIn, blend(kTransparent, shown)).SetTarget(line->Life(), line);
+        engine.Tweens().Value(0, 1, kFadeOut, blend(shown, kTransparent)).SetDelay(kFadeOutDelay).SetTarget(line->Life(), line);
+        line->SetPositions({start, end});
+    }
+    if (SphereCollider* sphere = sphereCollider.Get()) {
+        sphere->GetTransform().SetPosition(end);
+        Ref<SphereCollider> hit = sphere;
+        engine.GetScheduler().Call(
+            kHitTime,
+            [hit] {
+                if (SphereCollider* live = hit.Get()) live->SetEnabled(false);
+            },
+            true, Life());
+    }
+    if (GameObject* fx = explodeFx.Get()) {
+        fx->GetTransform().SetPosition(end);
+        fx->SetActive(true);
+    }
+}

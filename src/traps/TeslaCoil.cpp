@@ -1,0 +1,37 @@
+#include "traps/TeslaCoil.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "services/AudioManager.h"
+#include "traps/LightningEffect.h"
+
+#include <algorithm>
+
+void TeslaCoil::SetSpeed(int level) {
+    speedLevel = level;
+    interval = std::max(2 - 0.2f * static_cast<float>(level), 0.25f);
+}
+
+void TeslaCoil::SyncWithPrevious(const TrapController& trap) { delay = trap.GetTransformValue() + 1; }
+
+void TeslaCoil::Update() {
+    const float now = static_cast<float>(Clock().Now());
+    if (now - lastCheckTime < interval) return;
+    // The timer restarts whether or not anything is in reach.
+    lastCheckTime = now;
+    Engine& engine = GetEngine();
+    const Vec3 position = GetTransform().Position();
+    PhysicsWorld::Of(engine).OverlapSphere(position, kReach, PhysicsWorld::MaskOf("Enemy"), found);
+    if (found.empty()) return;
+
+    // The first in the query's own order, not the nearest: one strike per check.
+    const Vec3 target = found.front()->GetTransform().Position();
+    if (GameObject* bolt = engine.Instantiate(lightningTemplate, position, Quat::Identity())) {
+        if (LightningEffect* effect = bolt->GetComponent<LightningEffect>()) {
+            effect->Show(position + Vec3{0, kBoltHeight, 0}, target);
+        }
+    }
+    AudioManager& audio = AudioManager::Instance();
+    audio.PlayAudio("LightningShot", 1);
+    audio.Vibrate(VibrationType::Light);
+}

@@ -1,0 +1,3 @@
+#include "traps/TrapController.h"
+
+void TrapController::ReadAuthored(const DataReader& data) { maxTime = data.Float("maxTime", maxTime); }

@@ -1,0 +1,57 @@
+#pragma once
+#include "app/App.h"
+#include "core/DataManager.h"
+#include "core/GameController.h"
+#include "core/GameManager.h"
+#include "core/LevelController.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "services/GameScene.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// The real game scene on the real loop, physics and content, with the save in a temporary folder.
+class GameSceneFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    TempFolder folder;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override { DataFolder::SetOverride(folder.Path()); }
+    void TearDown() override {
+        engine.reset();
+        DataFolder::ClearOverride();
+    }
+
+    // Writes a record (a new one, changed by `edit`) and starts the game scene on it.
+    void StartGame(const std::function<void(GameData&)>& edit = {}, bool autoplay = false, uint32_t seed = 7) {
+        engine.reset();
+        engine = std::make_unique<Engine>(EngineSettings{{}, seed});
+        GameData data;
+        if (edit) edit(data);
+        ASSERT_TRUE(DataManager::Save(data));
+        RegisterGameContent(*engine, autoplay);
+        engine->LoadScene(static_cast<int>(GameScene::Game));
+        engine->Step(kFrame);  // the scene is built at the end of this frame
+        engine->Step(kFrame);  // and runs its first frame here
+        ASSERT_NE(Controller(), nullptr);
+        ASSERT_NE(Spawner(), nullptr);
+    }
+
+    void RunSeconds(double seconds, float frame = kFrame) {
+        const double end = engine->Clock().gameTime + seconds;
+        while (engine->Clock().gameTime < end - 1e-9) engine->Step(frame);
+    }
+
+    GameController* Controller() const { return GameManager::Instance().GameController(); }
+    EnemyManager* Spawner() const { return GameManager::Instance().EnemyManager(); }
+    GameData& Data() const { return GameManager::GameData(); }
+};

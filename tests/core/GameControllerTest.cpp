@@ -1,0 +1,139 @@
+#include "GameSceneFixture.h"
+
+#include "core/IdleUtils.h"
+#include "core/RemoteConfig.h"
+
+#include <filesystem>
+
+namespace {
+
+class GameControllerTest : public GameSceneFixture {
+protected:
+    // Holds the pointer down for one frame at a spot with no UI.
+    void Tap() {
+        engine->GetInput().QueuePointerDown({270, 480});
+        engine->Step(kFrame);
+        engine->GetInput().QueuePointerUp({270, 480});
+        engine->Step(kFrame);
+    }
+    std::filesystem::file_time_type SaveStamp() const { return std::filesystem::last_write_time(DataManager::SavePath()); }
+};
+
+TEST_F(GameControllerTest, PayoutsUseTheIncomeMultiplierAndDoubleEarnings) {
+    const struct {
+        int incomeLevel;
+        bool doubled;
+        int expected;
+    } cases[] = {{0, false, 5}, {1, false, 10}, {3, false, 30}, {3, true, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.incomeLevel);
+        StartGame([&](GameData& d) { d.IncomeLevel = c.incomeLevel; });
+        if (c.doubled) Controller()->ActivateDoubleBlobs(60);
+        Controller()->OnMoneyEarn(BigAmount(5), {});
+        EXPECT_EQ(Data().Money, BigAmount(6 + c.expected));
+        EXPECT_EQ(Data().TotalMoney, BigAmount(c.expected));
+    }
+}
+
+TEST_F(GameControllerTest, TapsRaiseTheSpeedBonusUpToTheTapPowerCap) {
+    StartGame();
+    Tap();
+    EXPECT_NEAR(Controller()->speedBonus, 2.0f, 0.05f);  // 2.25 clamped to 2, then a frame of easing
+    StartGame([](GameData& d) { d.ClickPowerLevel = 5; });
+    EXPECT_FLOAT_EQ(Controller()->MaxSpeedBonus(), 3.0f);
+    engine->GetInput().QueuePointerDown({270, 480});
+    engine->Step(kFrame);
+    engine->GetInput().QueuePointerUp({270, 480});
+    engine->GetInput().QueuePointerDown({270, 480});
+    engine->Step(kFrame);
+    EXPECT_NEAR(Controller()->speedBonus, 3.0f, 0.05f);
+    // The bonus eases back towards 1 by about 63 % of the gap per second.
+    RunSeconds(3);
+    EXPECT_NEAR(Controller()->speedBonus, 1.0f, 0.15f);
+}
+
+TEST_F(GameControllerTest, ATapOverTheUiDoesNothing) {
+    StartGame();
+    engine->GetInput().SetOverUIQuery([](Vec2) { return true; });
+    Tap();
+    EXPECT_FLOAT_EQ(Controller()->speedBonus, 1.0f);
+}
+
+TEST_F(GameControllerTest, PeriodicSaveWaitsEightSecondsAndNeedsATouch) {
+    StartGame();
+    Data().LuckLevel = 7;  // an in-memory change only the periodic save would write
+    RunSeconds(8.5);       // nobody touches the screen: no save
+    EXPECT_EQ(DataManager::Load().LuckLevel, 0);
+    Tap();
+    EXPECT_EQ(DataManager::Load().LuckLevel, 7);
+
+    // The next one waits a full gap again, even with the finger held down.
+    Data().LuckLevel = 8;
+    engine->GetInput().QueuePointerDown({270, 480});
+    RunSeconds(7.8);
+    EXPECT_EQ(DataManager::Load().LuckLevel, 7);
+    RunSeconds(0.4);
+    EXPECT_EQ(DataManager::Load().LuckLevel, 8);
+}
+
+TEST_F(GameControllerTest, RunningUpgradesCostMoneyAndIgnoreWhatCannotBeAfforded) {
+    StartGame();
+    Controller()->UpgradeEnemies(false);
+    EXPECT_EQ(Data().EnemyLevel, 1);
+    EXPECT_EQ(Data().Money, BigAmount(3));
+    Controller()->UpgradeEnemies(false);  // costs 6: ignored
+    EXPECT_EQ(Data().EnemyLevel, 1);
+    EXPECT_EQ(Data().Money, BigAmount(3));
+
+    Data().Money = BigAmount(100000);
+    const int slotsBefore = Data().TrapLevel;
+    const BigAmount trapPrice = Controller()->TrapPrice();
+    EXPECT_EQ(trapPrice, IdleUtils::GetTrapCost(1 + Controller()->LevelData()->TrapOffset));
+    Controller()->UpgradeTrap(false);
+    EXPECT_EQ(Data().TrapLevel, slotsBefore + 1);
+    EXPECT_TRUE(Controller()->Level->traps[1]->Owner().ActiveSelf());
+    Controller()->UpgradeSpeed(false);
+    EXPECT_EQ(Data().SpeedLevel, 2);
+    EXPECT_EQ(Controller()->Level->traps[0]->SpeedLevel(), 2);
+}
+
+TEST_F(GameControllerTest, RewardedUpgradeWithoutAnAdChangesOnlyThePressTime) {
+    StartGame();
+    RunSeconds(1);
+    const std::string before = DataManager::ToJson(Data());
+    Controller()->UpgradeTrap(true);
+    EXPECT_EQ(DataManager::ToJson(Data()), before);
+    EXPECT_NEAR(Controller()->LastButtonRvTime(), engine->Clock().gameTime, 1e-3);
+}
+
+TEST_F(GameControllerTest, GraceLastsWhileStageOneEarningsAreBelowTheScore) {
+    StartGame();
+    EXPECT_TRUE(Controller()->IsOnGrace());
+    Data().TotalMoney = BigAmount(RemoteConfig::GraceScore - 1);
+    EXPECT_TRUE(Controller()->IsOnGrace());
+    Data().TotalMoney = BigAmount(RemoteConfig::GraceScore);
+    EXPECT_FALSE(Controller()->IsOnGrace());
+    StartGame([](GameData& d) { d.Stage = 2; });
+    EXPECT_FALSE(Controller()->IsOnGrace());
+}
+
+TEST_F(GameControllerTest, GoldUpgradesBecomeMultipliers) {
+    StartGame([](GameData& d) {
+        d.IncomeLevel = 2;
+        d.DamageLevel = 4;
+        d.ClickPowerLevel = 1;
+        d.LuckLevel = 3;
+    });
+    EXPECT_FLOAT_EQ(Controller()->IncomeMultiplier(), 4);
+    EXPECT_EQ(Controller()->trapDamage, 5);
+    EXPECT_FLOAT_EQ(Controller()->MaxSpeedBonus(), 2.2f);
+    EXPECT_FLOAT_EQ(Spawner()->Luck(), 1.3f);
+}
+
+TEST_F(GameControllerTest, StagesPastTheLastLevelReplayIt) {
+    StartGame([](GameData& d) { d.Stage = 40; });
+    ASSERT_NE(Controller()->LevelData(), nullptr);
+    EXPECT_EQ(Controller()->LevelData()->levelTemplate, "LevelTemplates/Level_25");
+}
+
+}  // namespace

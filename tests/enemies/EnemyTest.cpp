@@ -1,0 +1,180 @@
+#include "GameSceneFixture.h"
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace {
+
+constexpr Vec3 kFarAway{60, 0, 60};
+
+class EnemyTest : public GameSceneFixture {
+protected:
+    GameObject* axe = nullptr;
+    GameObject* gate = nullptr;
+    GameObject* finish = nullptr;
+
+    void StartQuietGame(const std::function<void(GameData&)>& edit = {}) {
+        StartGame(edit);  // enemy level 0: nothing spawns by itself
+        axe = &MakeVolume("TestAxe", "Axe");
+        gate = &MakeVolume("TestGate", "GateX2");
+        finish = &MakeVolume("TestFinish", "Finish");
+    }
+
+    GameObject& MakeVolume(const char* name, const char* tag) {
+        GameObject& object = engine->CreateObject(name);
+        object.SetTag(tag);
+        object.GetTransform().SetPosition(kFarAway);
+        BoxCollider& box = object.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = {1, 1, 1};
+        return object;
+    }
+
+    Enemy& Take(std::size_t presetIndex, Vec3 at = {-30, 0, -30}) {
+        Enemy* enemy = Spawner()->enemyPool->Get();
+        enemy->GetTransform().SetPosition(at);
+        enemy->rb->MovePosition(at);
+        enemy->ApplyPreset(Spawner()->Presets()[presetIndex]);
+        return *enemy;
+    }
+
+    // Puts `volume` on the enemy for one physics step, then takes it away again.
+    void Touch(GameObject& volume, Enemy& enemy) {
+        volume.GetTransform().SetPosition(enemy.GetTransform().Position() + Vec3{0, 0.45f, 0});
+        engine->Step(0.02f);
+        volume.GetTransform().SetPosition(kFarAway);
+        engine->Step(0.02f);
+    }
+
+    int PoolKept() const { return Spawner()->enemyPool->CountInactive(); }
+};
+
+TEST_F(EnemyTest, HitsWithinHalfASecondOfActivationAreIgnored) {
+    const struct {
+        double age;
+        bool counts;
+    } cases[] = {{0.1, false}, {0.4, false}, {0.6, true}, {2.0, true}};
+    StartQuietGame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        Enemy& enemy = Take(3);  // health 5
+        RunSeconds(c.age - 0.02, 0.02f);
+        Touch(*axe, enemy);
+        EXPECT_FLOAT_EQ(enemy.Health(), c.counts ? 4.0f : 5.0f);
+        enemy.Release();
+    }
+}
+
+TEST_F(EnemyTest, HealthThreeTakesThreeHitsOfOneOrOneOfThree) {
+    for (const int damage : {1, 3}) {
+        SCOPED_TRACE(damage);
+        StartQuietGame([damage](GameData& d) { d.DamageLevel = damage - 1; });
+        ASSERT_EQ(Controller()->trapDamage, damage);
+        Enemy& enemy = Take(2);  // health 3, scale 1.2, reward 3
+        RunSeconds(0.6, 0.02f);
+        const BigAmount moneyBefore = Data().Money;
+        const int hitsToKill = damage == 1 ? 3 : 1;
+        for (int hit = 1; hit < hitsToKill; ++hit) {
+            Touch(*axe, enemy);
+            EXPECT_TRUE(enemy.Owner().ActiveSelf());
+            RunSeconds(0.8, 0.02f);  // the shrink tween settles
+            const float expected = 0.7f + (1.2f - 0.7f) * (3.0f - static_cast<float>(hit)) / 3.0f;
+            EXPECT_NEAR(enemy.GetTransform().LocalScale().x, expected, 1e-3);
+        }
+        const int keptBefore = PoolKept();
+        Touch(*axe, enemy);
+        EXPECT_FALSE(enemy.Owner().ActiveSelf());
+        EXPECT_EQ(PoolKept(), keptBefore + 1);
+        EXPECT_EQ(Data().Money, moneyBefore + BigAmount(3));
+        EXPECT_EQ(Data().TotalMoney, BigAmount(3));
+    }
+}
+
+TEST_F(EnemyTest, HitFlashesTheBodyWhiteAndFades) {
+    StartQuietGame();
+    Enemy& enemy = Take(3);
+    RunSeconds(0.6, 0.02f);
+    Touch(*axe, enemy);
+    const float justHit = enemy.characterRenderer->PropertyBlock().GetFloat("_WhiteTintIntensity");
+    EXPECT_GT(justHit, 0.8f);
+    RunSeconds(0.5, 0.02f);
+    EXPECT_FLOAT_EQ(enemy.characterRenderer->PropertyBlock().GetFloat("_WhiteTintIntensity"), 0);
+}
+
+TEST_F(EnemyTest, TheGateCopiesOnceAndCopiesNeverCopy) {
+    StartQuietGame();
+    Enemy& original = Take(1);
+    RunSeconds(0.6, 0.02f);
+    Touch(*gate, original);
+    ASSERT_EQ(Spawner()->activeEnemies.size(), 2u);
+    Enemy& copy = *Spawner()->activeEnemies.back();
+    EXPECT_TRUE(copy.duped);
+    EXPECT_FALSE(original.duped);
+    EXPECT_EQ(copy.Preset(), original.Preset());
+
+    // Walk the copy away from the original so the gate meets only one of them.
+    const Vec3 aside = copy.GetTransform().Position() + Vec3{8, 0, 0};
+    copy.GetTransform().SetPosition(aside);
+    copy.rb->MovePosition(aside);
+    engine->Step(0.02f);
+    LogCapture log;
+    Touch(*gate, copy);
+    EXPECT_TRUE(log.Contains("Duplicate: True"));
+    EXPECT_EQ(Spawner()->activeEnemies.size(), 2u);
+    Touch(*gate, original);  // the original doubles on every entry
+    EXPECT_EQ(Spawner()->activeEnemies.size(), 3u);
+}
+
+TEST_F(EnemyTest, FinishReturnsTheEnemyUnpaid) {
+    StartQuietGame();
+    Enemy& enemy = Take(0);
+    RunSeconds(0.6, 0.02f);
+    Touch(*finish, enemy);
+    EXPECT_FALSE(enemy.Owner().ActiveSelf());
+    EXPECT_EQ(Data().Money, BigAmount(6));
+    EXPECT_EQ(Data().TotalMoney, BigAmount(0));
+}
+
+TEST_F(EnemyTest, HatsFollowThePresetAndNeverPileUpOnReuse) {
+    StartQuietGame();
+    auto hatCount = [&](Enemy& enemy) {
+        engine->Step(0.02f);  // replaced hats are destroyed at the end of the frame
+        return enemy.hatRoot->ChildCount();
+    };
+    Enemy& enemy = Take(12);  // crown
+    EXPECT_EQ(hatCount(enemy), 1u);
+    enemy.ApplyPreset(Spawner()->Presets()[12]);
+    EXPECT_EQ(hatCount(enemy), 1u);
+    enemy.Release();
+    Enemy& reused = Take(0);  // no hat
+    ASSERT_EQ(&reused, &enemy);
+    EXPECT_EQ(hatCount(reused), 0u);
+}
+
+TEST_F(EnemyTest, FreshEnemiesDashAtFiveTimesTheirSpeedWhateverTheBonus) {
+    StartQuietGame();
+    Enemy& enemy = Take(0);
+    enemy.speedMultiplier = 2;
+    engine->Step(0.02f);
+    EXPECT_NEAR(enemy.rb->Velocity().Length(), 5 * enemy.moveSpeed, 1e-3);
+    RunSeconds(0.3, 0.02f);
+    Spawner()->UpdateSpeed(2);
+    engine->Step(0.02f);  // the physics step runs before this frame's updates ease the bonus
+    EXPECT_NEAR(enemy.rb->Velocity().Length(), enemy.moveSpeed * 2, 1e-3);
+}
+
+TEST_F(EnemyTest, GoldenKillPaysNoMoneyAndPlaysNothing) {
+    StartQuietGame([](GameData& d) { d.Stage = 2; });
+    Enemy& enemy = Take(Spawner()->Presets().size() - 1);
+    ASSERT_TRUE(enemy.Preset()->isGolden);
+    RunSeconds(0.6, 0.02f);
+    const BigAmount money = Data().Money;
+    for (int hit = 0; hit < 3 && enemy.Owner().ActiveSelf(); ++hit) Touch(*axe, enemy);
+    EXPECT_FALSE(enemy.Owner().ActiveSelf());
+    EXPECT_EQ(Data().Money, money);
+    // Gold is credited coin by coin by the HUD's coin effect; without a HUD nothing is credited.
+    EXPECT_EQ(Data().Gold, BigAmount(0));
+}
+
+}  // namespace
