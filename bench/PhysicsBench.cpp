@@ -64,7 +64,8 @@ public:
         for (int i = 0; i < kTrapParts; ++i) {
             GameObject& part = engine->CreateObject("TrapPart");
             part.SetTag("Axe");
-            part.GetTransform().SetPosition({random.Range(-kLaneHalfWidth, kLaneHalfWidth), 0.5f, kLaneLength * (i + 0.5f) / kTrapParts});
+            part.GetTransform().SetPosition(
+                {random.Range(-kLaneHalfWidth, kLaneHalfWidth), 0.5f, kLaneLength * (i + 0.5f) / kTrapParts});
             auto& box = part.AddComponent<BoxCollider>();
             box.size = {1.5f, 1, 0.4f};
             box.isTrigger = true;
@@ -72,7 +73,8 @@ public:
         for (int i = 0; i < enemies; ++i) {
             GameObject& enemy = engine->CreateObject("Enemy");
             enemy.SetLayer(enemyLayer);
-            enemy.GetTransform().SetPosition({random.Range(-kLaneHalfWidth, kLaneHalfWidth), 0.5f, random.Range(0.0f, kLaneLength)});
+            enemy.GetTransform().SetPosition(
+                {random.Range(-kLaneHalfWidth, kLaneHalfWidth), 0.5f, random.Range(0.0f, kLaneLength)});
             auto& body = enemy.AddComponent<Rigidbody>();
             body.useGravity = false;
             auto& sphere = enemy.AddComponent<SphereCollider>();

@@ -57,16 +57,21 @@ void Enemy::FixedUpdate() {
     const float factor = clock.Now() - spawnTime < kDashSeconds ? kDashFactor : speedMultiplier;
     const float s = moveSpeed * factor;
     Transform& t = GetTransform();
+    Vec3 forward = t.Forward();
     if (GameObject* direction = forwardTransform.Get()) {
-        const float blend = std::clamp(s * clock.fixedStep, 0.0f, 1.0f);
-        const Vec3 current = t.Forward();
-        const Vec3 facing = current + (direction->GetTransform().Forward() - current) * blend;
-        if (facing.SquaredLength() > 1e-8f) {
-            t.LookAt(t.Position() + facing);
-            body->MoveRotation(t.Rotation());
+        const Vec3 target = direction->GetTransform().Forward();
+        // Most steps the blob already faces its volume's way; turning would change nothing.
+        if (Dot(forward, target) < 0.99999f) {
+            const float blend = std::clamp(s * clock.fixedStep, 0.0f, 1.0f);
+            const Vec3 facing = forward + (target - forward) * blend;
+            if (facing.SquaredLength() > 1e-8f) {
+                t.LookAt(t.Position() + facing);
+                body->MoveRotation(t.Rotation());
+                forward = t.Forward();
+            }
         }
     }
-    body->SetVelocity(t.Forward() * s * 50.0f * clock.fixedStep);
+    body->SetVelocity(forward * s * 50.0f * clock.fixedStep);
 }
 
 void Enemy::OnTriggerEnter(const Collider& other) {

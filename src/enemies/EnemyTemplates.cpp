@@ -1,5 +1,6 @@
 #include "enemies/EnemyTemplates.h"
 
+#include "enemies/BlobWobble.h"
 #include "enemies/Enemy.h"
 #include "enemies/SplatEffect.h"
 #include "platform/engine/Engine.h"
@@ -38,6 +39,7 @@ void BuildEnemy(GameObject& root) {
     volume.radius = 0.45f;
 
     GameObject& blob = AddPart(root, "Body", Primitive::Sphere, defaultBody, {0, 0.42f, 0}, {0.9f, 0.8f, 0.9f});
+    blob.AddComponent<BlobWobble>().restScale = {0.9f, 0.8f, 0.9f};
     for (const float side : {-1.0f, 1.0f}) {
         GameObject& eye = AddPart(blob, "Eye", Primitive::Sphere, eyeWhite, {side * 0.2f, 0.15f, 0.42f}, {0.22f, 0.26f, 0.12f});
         AddPart(eye, "Pupil", Primitive::Sphere, pupil, {0, 0, 0.35f}, {0.5f, 0.55f, 0.5f});
@@ -62,7 +64,7 @@ void BuildEnemy(GameObject& root) {
     enemy.hatRoot = &hatRoot;
     enemy.damageFx = &particles;
     enemy.moveSpeed = 2;
-    enemy.hitSoundName = "Pop";
+    enemy.hitSoundName = "Splat";
 }
 
 void BuildSplat(GameObject& root) {

@@ -5,7 +5,7 @@
 #include "platform/render/LineRenderer.h"
 
 namespace {
-// The bolt fades through red-tinted transparency rather than black, so the edges stay warm.
+// Clear red rather than clear black: the bolt flushes in from red and dies out through it.
 constexpr Color kTransparent{1, 0, 0, 0};
 }  // namespace
 
@@ -13,7 +13,7 @@ void LightningEffect::Show(Vec3 start, Vec3 end) {
     Engine& engine = GetEngine();
     if (LineRenderer* line = lineRenderer.Get()) {
         const Color shown = color;
-        auto blend = [line, shown](Color from, Color to) {
+        auto blend = [line](Color from, Color to) {
             return [line, from, to](float t) { line->startColor = line->endColor = Lerp(from, to, t); };
         };
         engine.Tweens().Value(0, 1, kFadeIn, blend(kTransparent, shown)).SetTarget(line->Life(), line);

@@ -12,7 +12,8 @@ void RotatingSpikeTrap::SetSpeed(int level) {
 void RotatingSpikeTrap::SyncWithPrevious(const TrapController& trap) {
     const float yaw = trap.GetTransformValue();
     Log::Info("{}", yaw);
-    // One physics step late, so the angle lands after the step that may still be turning the body.
+    // A physics step later, after the turn already queued for the body; on real time, so a pause
+    // does not hold it back.
     Ref<Rigidbody> body = rb;
     GetEngine().GetScheduler().Call(
         Clock().fixedStep,

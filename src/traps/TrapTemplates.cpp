@@ -361,12 +361,12 @@ void BuildCrossbowTrap(GameObject& root) {
         .KeyPosition(2, {0.15f, 0.72f, 0});
     for (const float side : {-1.0f, 1.0f}) {
         clip.Track(std::string("Bow/") + (side < 0 ? "LimbLeft" : "LimbRight"))
-            .KeyRotation(0, {0, side * -18, 0})
-            .KeyRotation(0.8f, {0, side * -18, 0})
+            .KeyRotation(0, {0, side * 18, 0})
+            .KeyRotation(0.8f, {0, side * 18, 0})
             .KeyRotation(0.9f, {0, 0, 0})
             .KeyRotation(1.2f, {0, 0, 0}, true)
-            .KeyRotation(1.9f, {0, side * -18, 0})
-            .KeyRotation(2, {0, side * -18, 0});
+            .KeyRotation(1.9f, {0, side * 18, 0})
+            .KeyRotation(2, {0, side * 18, 0});
     }
     clip.AddEvent(0.8f, "Shoot");
     clip.AddEvent(1.2f, "SpawnArrow");

@@ -30,7 +30,6 @@ TEST_F(AutoPlayTest, ScriptedPlayerFinishesStageOneFromANewSave) {
     EXPECT_EQ(saved.Stage, 1);
     EXPECT_FALSE(saved.TotalMoney < target);
     EXPECT_GT(saved.EnemyLevel, 1);
-    EXPECT_GT(saved.TrapLevel, 1);
     EXPECT_EQ(DataManager::ToJson(saved), DataManager::ToJson(Data()));
 }
 

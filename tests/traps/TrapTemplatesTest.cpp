@@ -40,6 +40,7 @@ TEST_F(TrapTemplatesTest, EverySlotKindHasATemplateWithItsTrapOnTheRoot) {
                                      "Projectiles/CannonBall", "Projectiles/Boulder", "Effects/Explosion",
                                      "Effects/Lightning"});
     EXPECT_THAT(paths, IsSupersetOf(expected));
+    for (const std::string& path : paths) EXPECT_NE(engine.Instantiate(path), nullptr) << path;
 
     for (const std::string& kind : kSlotKinds) {
         TrapController& trap = PlaceTrap(kind);

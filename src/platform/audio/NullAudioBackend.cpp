@@ -64,6 +64,8 @@ void NullAudioBackend::PlayOneShot(VoiceId voice, ClipPtr clip) {
     const Voice* state = Find(voice);
     if (!state || !clip) return;
     const double now = Now();
+    // A long headless run plays thousands of effects: keep a recent window, not all of them.
+    if (oneShots.size() >= kOneShotHistory) oneShots.erase(oneShots.begin(), oneShots.begin() + kOneShotHistory / 2);
     oneShots.push_back({clip->name, voice, now, state->pitch, clip->length, 0, now, false});
 }
 

@@ -12,6 +12,9 @@ struct Time;
 // every audio rule can be checked headless. The default backend of the engine.
 class NullAudioBackend : public AudioBackend {
 public:
+    // One-shots remembered for inspection; older ones are dropped in halves.
+    static constexpr std::size_t kOneShotHistory = 512;
+
     struct OneShot {
         std::string clip;
         VoiceId voice = 0;

@@ -34,6 +34,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
     info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    info.m_customCollisionAlgorithmMaxElementSize = TriggerContacts::AlgorithmSize();
     return info;
 }
 
@@ -45,8 +46,12 @@ BulletWorld::BulletWorld()
       filter(std::make_unique<PairFilter>()),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get())) {
+      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      configuration.get())) {
+    triggerContacts.Install(*dispatcher, *configuration);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    // Stretch each moving leaf ahead by its half size: a walking crowd then rebuilds far fewer leaves.
+    broadphase->m_prediction = 1;
     world->setGravity(ToBullet(PhysicsWorld::kGravity));
     world->setForceUpdateAllAabbs(false);
     probe.setCollisionShape(&probeShape);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/physics/BulletHeaders.h"
+#include "platform/physics/TriggerContacts.h"
 
 #include <memory>
 
@@ -25,6 +26,7 @@ public:
 
 private:
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    TriggerContacts triggerContacts;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btDbvtBroadphase> broadphase;

@@ -42,12 +42,11 @@ Bounds Collider::WorldBounds() const {
     Vec3 extent;
     switch (shape.kind) {
         case ColliderShape::Kind::Box:
-            extent = Abs(rotation * Vec3::Right()) * shape.halfExtents.x + Abs(rotation * Vec3::Up()) * shape.halfExtents.y +
+            extent = Abs(rotation * Vec3::Right()) * shape.halfExtents.x +
+                     Abs(rotation * Vec3::Up()) * shape.halfExtents.y +
                      Abs(rotation * Vec3::Forward()) * shape.halfExtents.z;
             break;
-        case ColliderShape::Kind::Sphere:
-            extent = Vec3::One() * shape.radius;
-            break;
+        case ColliderShape::Kind::Sphere: extent = Vec3::One() * shape.radius; break;
         case ColliderShape::Kind::Capsule: {
             Vec3 axis;
             (shape.axis == 0 ? axis.x : shape.axis == 1 ? axis.y : axis.z) = 1;

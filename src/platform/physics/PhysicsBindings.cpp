@@ -6,7 +6,7 @@
 
 namespace {
 
-// Bullet's contact code dislikes degenerate shapes; a collider scaled to nothing keeps a speck of size.
+// Bullet's contact code dislikes degenerate shapes; a collider scaled to nothing keeps a tiny size.
 constexpr float kSmallestExtent = 1e-4f;
 // Bullet's usual convex margin; smaller boxes get a tenth of their smallest half extent.
 constexpr float kBoxMargin = 0.04f;
@@ -51,8 +51,9 @@ void FittedShape::Fit(const ColliderShape& size) {
         case ColliderShape::Kind::Box: {
             if (!shape) shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
             const Vec3 h = size.halfExtents;
-            ResizeBox(static_cast<btBoxShape&>(*shape), btVector3(std::max(h.x, kSmallestExtent), std::max(h.y, kSmallestExtent),
-                                                            std::max(h.z, kSmallestExtent)));
+            ResizeBox(static_cast<btBoxShape&>(*shape),
+                      btVector3(std::max(h.x, kSmallestExtent), std::max(h.y, kSmallestExtent),
+                                std::max(h.z, kSmallestExtent)));
             break;
         }
         case ColliderShape::Kind::Sphere:
@@ -61,7 +62,8 @@ void FittedShape::Fit(const ColliderShape& size) {
             break;
         case ColliderShape::Kind::Capsule:
             if (!shape) shape = std::make_unique<CapsuleShape>();
-            static_cast<CapsuleShape&>(*shape).Resize(radius, std::max(size.halfHeight, 0.0f), std::clamp(size.axis, 0, 2));
+            static_cast<CapsuleShape&>(*shape).Resize(radius, std::max(size.halfHeight, 0.0f),
+                                                      std::clamp(size.axis, 0, 2));
             break;
     }
 }

@@ -135,7 +135,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-std::size_t PhysicsWorld::BodyCount() const { return static_cast<std::size_t>(bullet->World().getNumCollisionObjects()); }
+std::size_t PhysicsWorld::BodyCount() const {
+    return static_cast<std::size_t>(bullet->World().getNumCollisionObjects());
+}
 
 // --- layers --------------------------------------------------------------------------------------
 
@@ -301,8 +303,8 @@ void PhysicsWorld::JoinCollider(Collider& collider) {
     binding.trigger = collider.isTrigger;
     binding.parent = owner.Parent();
     binding.inCompound = body && !binding.trigger;
-    binding.proxy = PhysicsProxy{&collider, nullptr, body, binding.layer, binding.trigger,
-                                 body && !body->binding->kinematic};
+    binding.proxy =
+        PhysicsProxy{&collider, nullptr, body, binding.layer, binding.trigger, body && !body->binding->kinematic};
 
     const Transform& transform = collider.GetTransform();
     binding.position = transform.Position();
@@ -422,7 +424,8 @@ void PhysicsWorld::ConfigureRigid(Rigidbody& body) {
     const btVector3 noInertia(0, 0, 0);
     rigid.setMassProps(binding.kinematic ? 0 : std::max(binding.mass, kSmallestMass), noInertia);
     // After setMassProps, which marks every massless body static.
-    int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (binding.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rigid.setCollisionFlags(flags);
     rigid.setAngularFactor(0);
@@ -452,8 +455,9 @@ void PhysicsWorld::JoinBody(Rigidbody& body) {
     owner.GetComponentsInChildren(collidersBelow);
     for (Collider* collider : collidersBelow) {
         const ColliderBinding* colliderBinding = collider->binding.get();
-        if (!colliderBinding || colliderBinding->membership != Membership::In || colliderBinding->body == &body) continue;
-        if (NearestBody(collider->Owner()) != &body) continue;
+        const bool elsewhere = colliderBinding && colliderBinding->membership == Membership::In &&
+                               colliderBinding->body != &body;
+        if (!elsewhere || NearestBody(collider->Owner()) != &body) continue;
         LeaveCollider(*collider);
         JoinCollider(*collider);
     }
@@ -593,7 +597,8 @@ void PhysicsWorld::SyncCollider(Collider& collider, bool collectSweeps) {
         BodyBinding& bodyBinding = *binding.body->binding;
         const auto it = std::find(bodyBinding.solids.begin(), bodyBinding.solids.end(), &collider);
         const int index = static_cast<int>(it - bodyBinding.solids.begin());
-        bodyBinding.compound->updateChildTransform(index, bodyBinding.rigid->getWorldTransform().inverse() * binding.pose, false);
+        bodyBinding.compound->updateChildTransform(
+            index, bodyBinding.rigid->getWorldTransform().inverse() * binding.pose, false);
         if (compoundsMoved.empty() || compoundsMoved.back() != binding.body) compoundsMoved.push_back(binding.body);
     } else {
         binding.object->setWorldTransform(binding.pose);
@@ -706,7 +711,8 @@ void PhysicsWorld::QueueFor(Collider& own, Collider& other, bool trigger, const 
             } else if (a != &own || b != &other) {
                 continue;
             }
-            const Vec3 middle = (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) * 0.5f;
+            const Vec3 middle =
+                (FromBullet(point.getPositionWorldOnA()) + FromBullet(point.getPositionWorldOnB())) * 0.5f;
             contact.collision.contacts.push_back({middle, normal});
         }
     }
@@ -718,7 +724,8 @@ void PhysicsWorld::Deliver() {
     const std::size_t count = contactCount;
     for (std::size_t i = 0; i < count; ++i) {
         PendingContact& contact = contacts[i];
-        const bool alive = !contact.receiverLife.expired() && !contact.ownLife.expired() && !contact.otherLife.expired();
+        const bool alive =
+            !contact.receiverLife.expired() && !contact.ownLife.expired() && !contact.otherLife.expired();
         if (alive && contact.receiver->ActiveInHierarchy() && contact.own->IsActiveAndEnabled() &&
             contact.other->IsActiveAndEnabled() && !Doomed(*contact.receiver) && !Doomed(contact.other->Owner())) {
             if (contact.trigger) {

@@ -15,7 +15,6 @@
 class BulletWorld;
 class GameObject;
 class Rigidbody;
-class Transform;
 struct ColliderBinding;
 struct BodyBinding;
 
@@ -26,9 +25,14 @@ struct BodyBinding;
 //      non-dynamic body is placed where its Transform is now;
 //   3. one Bullet step of the fixed step length, no substeps;
 //   4. dynamic bodies move on and are written back to their Transforms;
-//   5. new trigger overlaps and solid contacts are reported to both sides, in a fixed order.
-// Layers: a GameObject's layer is its colliders' layer; pairs of layers can be told to ignore each
-// other. Queries see the world as it was after the last step.
+//   5. new contacts are reported, in a fixed order, to both sides: to each collider's object and,
+//      when its body sits on another object, to that one too.
+// A pair is reported once per entry: it enters when the shapes overlap and leaves when they are
+// clearly apart again. Two fixed colliders never meet, nor two parts of one body; a solid contact
+// needs a dynamic body on one side; a trigger contact needs a body on either side.
+// Layers: a GameObject's layer is its colliders' layer, except that a body's solid colliders share
+// one Bullet object and collide on the body's layer (queries still see each on its own). Pairs of
+// layers can be told to ignore each other.
 class PhysicsWorld : public EngineService {
 public:
     static constexpr int kMaxLayers = 32;
@@ -59,7 +63,8 @@ public:
 
     // --- queries -------------------------------------------------------------------------------
     // Enabled colliders on active objects, on layers in `layerMask`, whose shapes reach into the
-    // sphere, in the order they joined the world.
+    // sphere, in the order they joined the world. They see the world as the last physics step left
+    // it, dynamic bodies at their new places.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = kAllLayers);
     // The same into `results` (cleared first), for callers that keep their vector.
     void OverlapSphere(Vec3 center, float radius, int layerMask, std::vector<Collider*>& results);
@@ -130,8 +135,8 @@ private:
     std::array<uint32_t, kMaxLayers> layerRows;  // bit b of row a: layers a and b collide
     bool filtersStale = false;
 
-    std::vector<Collider*> colliders;  // in the world
-    std::vector<Rigidbody*> bodies;    // in the world
+    std::vector<Collider*> colliders;         // in the world
+    std::vector<Rigidbody*> bodies;           // in the world
     std::vector<Collider*> pendingColliders;  // holes are nullptr
     std::vector<Rigidbody*> pendingBodies;
     uint32_t nextSerial = 1;

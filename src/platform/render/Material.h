@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Surface look shared by many renderers: a main colour, an optional texture by content name, and
 // named float parameters of its shader.
@@ -32,23 +34,33 @@ inline MaterialRef MakeMaterial(std::string name, Color color, std::string textu
 }
 
 // Per-renderer overrides of material floats ("_WhiteTintIntensity"), read and written as a block so
-// the shared material is never touched.
+// the shared material is never touched. A flat list: a block has one or two entries, and copying
+// one into another of the same shape allocates nothing (enemies copy theirs every frame they flash).
 class MaterialPropertyBlock {
 public:
     float GetFloat(std::string_view key, float fallback = 0) const {
-        const auto it = floats.find(key);
-        return it == floats.end() ? fallback : it->second;
-    }
-    bool HasFloat(std::string_view key) const { return floats.find(key) != floats.end(); }
-    void SetFloat(std::string_view key, float value) {
-        if (auto it = floats.find(key); it != floats.end()) {
-            it->second = value;  // no allocation on the hot path of a flash
-        } else {
-            floats.emplace(std::string(key), value);
+        for (const auto& [name, value] : floats) {
+            if (name == key) return value;
         }
+        return fallback;
+    }
+    bool HasFloat(std::string_view key) const {
+        for (const auto& entry : floats) {
+            if (entry.first == key) return true;
+        }
+        return false;
+    }
+    void SetFloat(std::string_view key, float value) {
+        for (auto& [name, stored] : floats) {
+            if (name == key) {
+                stored = value;
+                return;
+            }
+        }
+        floats.emplace_back(std::string(key), value);
     }
     void Clear() { floats.clear(); }
 
 private:
-    std::map<std::string, float, std::less<>> floats;
+    std::vector<std::pair<std::string, float>> floats;
 };

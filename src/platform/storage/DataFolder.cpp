@@ -19,6 +19,11 @@ std::filesystem::path& Override() {
     return folder;
 }
 
+unsigned& GenerationCounter() {
+    static unsigned generation = 0;
+    return generation;
+}
+
 std::filesystem::path PrefPath() {
     // SDL_GetPrefPath needs no SDL_Init; it creates the folder itself.
     const std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("Quorrin", "BlobTraps"), SDL_free);
@@ -42,9 +47,15 @@ void DataFolder::SetOverride(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     Override() = ec ? folder : absolute;
+    ++GenerationCounter();
 }
 
-void DataFolder::ClearOverride() { Override().clear(); }
+void DataFolder::ClearOverride() {
+    Override().clear();
+    ++GenerationCounter();
+}
+
+unsigned DataFolder::Generation() { return GenerationCounter(); }
 
 std::filesystem::path DataFolder::Path() {
     std::filesystem::path folder = Override();

@@ -14,4 +14,8 @@ public:
 
     // The resolved folder, created if missing (a failure to create it is logged).
     static std::filesystem::path Path();
+
+    // Changes whenever the override is set or cleared, so callers can keep a resolved path until
+    // then instead of resolving (and touching the disk) on every call.
+    static unsigned Generation();
 };

@@ -84,10 +84,19 @@ void KeyValueStore::Save() const {
 namespace PlayerSettings {
 
 KeyValueStore& Store() {
-    std::filesystem::path file = DataFolder::Path() / "settings.json";
-    static KeyValueStore store(file);
-    if (store.File() != file) store = KeyValueStore(std::move(file));
-    return store;
+    // Sounds ask for their switches on every play: resolve the folder only when it may have moved.
+    static std::optional<KeyValueStore> store;
+    static unsigned generation = 0;
+    static std::string environment;
+    const char* fromEnvironment = std::getenv("BLOBTRAPS_DATA_DIR");
+    const std::string_view currentEnvironment = fromEnvironment ? fromEnvironment : "";
+    if (!store || generation != DataFolder::Generation() || environment != currentEnvironment) {
+        generation = DataFolder::Generation();
+        environment = currentEnvironment;
+        std::filesystem::path file = DataFolder::Path() / "settings.json";
+        if (!store || store->File() != file) store.emplace(std::move(file));
+    }
+    return *store;
 }
 
 }  // namespace PlayerSettings

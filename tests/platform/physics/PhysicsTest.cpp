@@ -90,6 +90,9 @@ protected:
     void Steps(int count) { engine.Run(count, kStep); }
 };
 
+SphereCollider& SphereOf(GameObject& object) { return *object.GetComponent<SphereCollider>(); }
+Rigidbody& BodyOf(GameObject& object) { return *object.GetComponent<Rigidbody>(); }
+
 void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -99,18 +102,14 @@ void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
 // --- bodies --------------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, FallingBodyLandsOnAFixedBoxWithOneCollisionOnEachSide) {
-    // Each shape rests with its centre 1 above the box's top face at y = 0.5.
+    // Each shape is 1 tall, so it comes to rest with its centre at y = 1 on the box's top face.
     const struct {
         const char* name;
-        std::function<Collider&(GameObject&)> add;
+        std::function<void(GameObject&)> add;
     } shapes[] = {
-        {"sphere", [](GameObject& o) -> Collider& { return o.AddComponent<SphereCollider>(); }},
-        {"box", [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(); }},
-        {"capsule", [](GameObject& o) -> Collider& {
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.height = 1;
-             return capsule;
-         }},
+        {"sphere", [](GameObject& o) { o.AddComponent<SphereCollider>(); }},
+        {"box", [](GameObject& o) { o.AddComponent<BoxCollider>(); }},
+        {"capsule on its side", [](GameObject& o) { o.AddComponent<CapsuleCollider>().direction = 0; }},
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -137,7 +136,7 @@ TEST_F(PhysicsTest, FallingBodyLandsOnAFixedBoxWithOneCollisionOnEachSide) {
         ASSERT_FALSE(hit.collision.contacts.empty());
         for (const ContactPoint& contact : hit.collision.contacts) {
             EXPECT_NEAR(contact.point.y, 0.5f, 0.05f);  // on the top face
-            EXPECT_LE(std::abs(contact.point.x), 0.55f);
+            EXPECT_LE(std::abs(contact.point.x), 0.55f);  // under the faller
             EXPECT_GT(contact.normal.y, 0.99f);  // from the ground towards the faller
         }
 
@@ -301,6 +300,61 @@ TEST_F(PhysicsTest, KinematicMovePositionThroughATriggerReportsToBothSides) {
     }
 }
 
+TEST_F(PhysicsTest, TriggerOverlapIsExactForEveryPairOfShapes) {
+    using Build = std::function<void(GameObject&)>;
+    const Build sphere = [](GameObject& o) { o.AddComponent<SphereCollider>(); };  // radius 0.5
+    const Build box = [](GameObject& o) { o.AddComponent<BoxCollider>(); };        // edge 1
+    const Build bigBox = [](GameObject& o) { o.AddComponent<BoxCollider>().size = {2, 2, 2}; };
+    const Build capsule = [](GameObject& o) { o.AddComponent<CapsuleCollider>(); };  // upright, 2 tall
+    const Build lyingCapsule = [](GameObject& o) { o.AddComponent<CapsuleCollider>().direction = 0; };
+    // The mover (a trigger on a dynamic body, or a solid one) stands at `at`; the fixed trigger at the origin.
+    const struct {
+        const char* name;
+        Build mover;
+        bool moverSolid;
+        Build fixed;
+        Quat fixedRotation;
+        Vec3 at;
+        bool overlaps;
+    } cases[] = {
+        {"sphere against box face", sphere, false, bigBox, {}, {1.45f, 0, 0}, true},
+        {"sphere short of box face", sphere, false, bigBox, {}, {1.55f, 0, 0}, false},
+        {"sphere deep in box", sphere, false, bigBox, {}, {0.2f, 0, 0}, true},
+        {"sphere against turned box corner", sphere, false, bigBox, Quat::Euler({0, 0, 45}), {1.86f, 0, 0}, true},
+        {"sphere short of turned box corner", sphere, false, bigBox, Quat::Euler({0, 0, 45}), {1.96f, 0, 0}, false},
+        // Both within the turned box's bounds; only one reaches its edge.
+        {"sphere against turned box edge", sphere, false, bigBox, Quat::Euler({0, 0, 45}), {1, 1, 0}, true},
+        {"sphere short of turned box edge", sphere, false, bigBox, Quat::Euler({0, 0, 45}), {1.1f, 1.1f, 0}, false},
+        {"sphere against sphere", sphere, false, sphere, {}, {0.95f, 0, 0}, true},
+        {"sphere short of sphere", sphere, false, sphere, {}, {1.05f, 0, 0}, false},
+        {"capsule against box", capsule, false, bigBox, {}, {1.45f, 0, 0}, true},
+        {"capsule short of box", capsule, false, bigBox, {}, {1.55f, 0, 0}, false},
+        {"capsule through box", capsule, false, bigBox, {}, {0, 0, 0}, true},
+        {"capsule end against sphere", lyingCapsule, false, sphere, {}, {1.45f, 0, 0}, true},
+        {"capsule end short of sphere", lyingCapsule, false, sphere, {}, {1.55f, 0, 0}, false},
+        {"box against box", box, false, bigBox, {}, {1.45f, 0, 0}, true},
+        {"box short of box", box, false, bigBox, {}, {1.55f, 0, 0}, false},
+        {"solid sphere against trigger box", sphere, true, bigBox, {}, {1.45f, 0, 0}, true},
+        {"solid sphere short of trigger box", sphere, true, bigBox, {}, {1.55f, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine local;
+        GameObject& fixed = local.CreateObject("Fixed");
+        fixed.GetTransform().SetRotation(c.fixedRotation);
+        c.fixed(fixed);
+        fixed.GetComponent<Collider>()->isTrigger = true;
+        ContactLog& fixedLog = fixed.AddComponent<ContactLog>();
+        GameObject& mover = local.CreateObject("Mover");
+        mover.GetTransform().SetPosition(c.at);
+        mover.AddComponent<Rigidbody>().useGravity = false;
+        c.mover(mover);
+        mover.GetComponent<Collider>()->isTrigger = !c.moverSolid;
+        local.Run(2, kStep);
+        EXPECT_EQ(fixedLog.Count(), c.overlaps ? 1 : 0);
+    }
+}
+
 TEST_F(PhysicsTest, TriggerEnterFiresOncePerEntry) {
     Volume volume = FixedVolume("Volume", {0, 0, 0});  // its face at x = 1
     Volume blob = Mover("Blob", {5, 0, 0});         // radius 0.5
@@ -337,13 +391,13 @@ TEST_F(PhysicsTest, SwitchedOffOrDestroyedCollidersReportNothingAndLeaveNoBody) 
         std::function<void(Engine&, GameObject& blob)> act;
         std::size_t bodiesLeft;
     } cases[] = {
-        {"collider disabled", [](Engine&, GameObject& blob) { blob.GetComponent<SphereCollider>()->SetEnabled(false); }, 1},
+        {"collider disabled", [](Engine&, GameObject& blob) { SphereOf(blob).SetEnabled(false); }, 1},
         {"object switched off", [](Engine&, GameObject& blob) { blob.SetActive(false); }, 1},
         {"parent switched off", [](Engine&, GameObject& blob) { blob.Parent()->SetActive(false); }, 1},
         {"object destroyed", [](Engine& engine, GameObject& blob) { engine.Destroy(blob); }, 1},
-        {"collider destroyed", [](Engine& engine, GameObject& blob) { engine.Destroy(*blob.GetComponent<SphereCollider>()); }, 1},
+        {"collider destroyed", [](Engine& engine, GameObject& blob) { engine.Destroy(SphereOf(blob)); }, 1},
         // The collider stays as a fixed one, and two fixed colliders never meet.
-        {"body destroyed", [](Engine& engine, GameObject& blob) { engine.Destroy(*blob.GetComponent<Rigidbody>()); }, 2},
+        {"body destroyed", [](Engine& engine, GameObject& blob) { engine.Destroy(BodyOf(blob)); }, 2},
     };
     for (const auto& c : cases) {
         for (bool joinedFirst : {false, true}) {
@@ -517,8 +571,8 @@ TEST_F(PhysicsTest, HandlersMaySwitchOffOrDestroyEitherSideDuringDelivery) {
         int volumeHears;
         std::size_t bodiesAfter;
     } cases[] = {
-        {"switches the other off", [](Engine&, GameObject&, const Collider& other) { other.Owner().SetActive(false); }, 2, 1},
-        {"destroys the other", [](Engine& engine, GameObject&, const Collider& other) { engine.Destroy(other.Owner()); }, 2, 1},
+        {"switches the other off", [](Engine&, GameObject&, const Collider& o) { o.Owner().SetActive(false); }, 2, 1},
+        {"destroys the other", [](Engine& engine, GameObject&, const Collider& o) { engine.Destroy(o.Owner()); }, 2, 1},
         {"switches itself off", [](Engine&, GameObject& volume, const Collider&) { volume.SetActive(false); }, 1, 2},
         {"destroys itself", [](Engine& engine, GameObject& volume, const Collider&) { engine.Destroy(volume); }, 1, 2},
     };
@@ -548,44 +602,50 @@ TEST_F(PhysicsTest, HandlersMaySwitchOffOrDestroyEitherSideDuringDelivery) {
 // --- queries -------------------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, OverlapSphereFindsShapesThatReachIntoIt) {
+    using Build = std::function<void(GameObject&)>;
+    auto sphere = [](float radius, Vec3 center = {}) -> Build {
+        return [=](GameObject& o) {
+            auto& collider = o.AddComponent<SphereCollider>();
+            collider.radius = radius;
+            collider.center = center;
+        };
+    };
+    auto box = [](float edge) -> Build {
+        return [=](GameObject& o) { o.AddComponent<BoxCollider>().size = Vec3::One() * edge; };
+    };
+    auto lyingCapsule = [](float radius, float height) -> Build {
+        return [=](GameObject& o) {
+            auto& capsule = o.AddComponent<CapsuleCollider>();
+            capsule.direction = 0;
+            capsule.radius = radius;
+            capsule.height = height;
+        };
+    };
+    const Build uprightCapsule = [](GameObject& o) { o.AddComponent<CapsuleCollider>(); };  // 2 tall
+    const Build bodyWithSolidSphere = [](GameObject& o) {
+        o.AddComponent<Rigidbody>().useGravity = false;
+        o.AddComponent<SphereCollider>().radius = 1;
+    };
     // The query: radius 2 around the origin.
     const struct {
         const char* name;
-        std::function<void(GameObject&)> build;
+        Build build;
         Vec3 position;
         bool found;
     } cases[] = {
-        {"big sphere, centre outside", [](GameObject& o) { o.AddComponent<SphereCollider>().radius = 3; }, {4, 0, 0}, true},
-        {"small sphere outside", [](GameObject& o) { o.AddComponent<SphereCollider>().radius = 0.5f; }, {0, 0, 3}, false},
-        {"box face inside", [](GameObject& o) { o.AddComponent<BoxCollider>().size = {2, 2, 2}; }, {2.9f, 0, 0}, true},
-        {"box face outside", [](GameObject& o) { o.AddComponent<BoxCollider>().size = {2, 2, 2}; }, {3.1f, 0, 0}, false},
-        {"box face a hair outside", [](GameObject& o) { o.AddComponent<BoxCollider>().size = {2, 2, 2}; }, {3.005f, 0, 0}, false},
-        {"capsule end a hair outside", [](GameObject& o) { o.AddComponent<CapsuleCollider>(); }, {0, 3.005f, 0}, false},
-        // Its bounding box reaches in, the sphere itself does not.
-        {"sphere beside the diagonal", [](GameObject& o) { o.AddComponent<SphereCollider>().radius = 0.5f; }, {1.8f, 1.8f, 0}, false},
-        {"box corner on the diagonal", [](GameObject& o) { o.AddComponent<BoxCollider>().size = {1, 1, 1}; }, {1.8f, 1.8f, 0}, true},
-        {"lying capsule, side inside",
-         [](GameObject& o) {
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.direction = 0;
-             capsule.height = 3;
-         },
-         {0, 0, 2.4f}, true},
-        {"thin lying capsule, side outside",
-         [](GameObject& o) {
-             auto& capsule = o.AddComponent<CapsuleCollider>();
-             capsule.direction = 0;
-             capsule.radius = 0.3f;
-         },
-         {0, 0, 2.4f}, false},
-        {"solid part of a dynamic body",
-         [](GameObject& o) {
-             o.AddComponent<Rigidbody>().useGravity = false;
-             o.AddComponent<SphereCollider>().radius = 1;
-         },
-         {2.5f, 0, 0}, true},
-        {"offset centre",
-         [](GameObject& o) { o.AddComponent<SphereCollider>().center = {-2, 0, 0}; }, {3.9f, 0, 0}, true},
+        {"big sphere, centre outside", sphere(3), {4, 0, 0}, true},
+        {"small sphere outside", sphere(0.5f), {0, 0, 3}, false},
+        {"box face inside", box(2), {2.9f, 0, 0}, true},
+        {"box face outside", box(2), {3.1f, 0, 0}, false},
+        {"box face a hair outside", box(2), {3.005f, 0, 0}, false},
+        {"capsule end a hair outside", uprightCapsule, {0, 3.005f, 0}, false},
+        // Their bounding boxes both reach in; only the box itself does.
+        {"sphere beside the diagonal", sphere(0.5f), {1.8f, 1.8f, 0}, false},
+        {"box corner on the diagonal", box(1), {1.8f, 1.8f, 0}, true},
+        {"lying capsule, side inside", lyingCapsule(0.5f, 3), {0, 0, 2.4f}, true},
+        {"thin lying capsule, side outside", lyingCapsule(0.3f, 2), {0, 0, 2.4f}, false},
+        {"solid part of a dynamic body", bodyWithSolidSphere, {2.5f, 0, 0}, true},
+        {"offset centre", sphere(0.5f, {-2, 0, 0}), {3.9f, 0, 0}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
