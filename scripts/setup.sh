@@ -12,7 +12,7 @@ shift || true
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libbullet-dev libopenal-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev
+  libsdl2-dev libbullet-dev libopenal-dev libopenal1 libssl-dev nlohmann-json3-dev libcurl4-openssl-dev
   libfmt-dev libstb-dev libgles-dev libegl-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
 )

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AudioSetup.h"
 #include "app/AutoPlayer.h"
 #include "core/DataManager.h"
 #include "core/GameController.h"
@@ -115,6 +116,7 @@ int RunApp(const CommandLine& commandLine) {
     if (commandLine.checkContent) return RunContentCheck(commandLine);
 
     Engine engine(EngineSettings{commandLine.assetsDir, commandLine.seed});
+    InstallAudio(engine, commandLine.headless);
     RegisterGameContent(engine, commandLine.autoplay);
     if (!commandLine.headless) {
         Log::Info("this build has no window yet; running headless");
