@@ -32,9 +32,10 @@ protected:
     }
 
     // Writes a record (a new one, changed by `edit`) and starts the game scene on it.
-    void StartGame(const std::function<void(GameData&)>& edit = {}, bool autoplay = false, uint32_t seed = 7) {
+    void StartGame(const std::function<void(GameData&)>& edit = {}, bool autoplay = false, uint32_t seed = 7,
+                   const std::filesystem::path& content = {}) {
         engine.reset();
-        engine = std::make_unique<Engine>(EngineSettings{{}, seed});
+        engine = std::make_unique<Engine>(EngineSettings{content, seed});
         GameData data;
         if (edit) edit(data);
         ASSERT_TRUE(DataManager::Save(data));

@@ -65,6 +65,29 @@ TEST_F(EnemyManagerTest, ToughTiersUnlockByLevelAndTheHighestReadyTierWins) {
     EXPECT_LT(Spawner()->ToughEnemyCounts()[1], 0.1f);
 }
 
+TEST_F(EnemyManagerTest, ToughTiersWithoutAPresetSpawnTheOrdinaryBlob) {
+    // A content folder with only the ordinary and the first tough preset.
+    TempFolder content;
+    std::filesystem::copy(ResolveContentFolder(), content.Path(), std::filesystem::copy_options::recursive);
+    for (int i = 2; i <= EnemyManager::kToughTiers; ++i) {
+        std::filesystem::remove(content.Path() / "Enemies" / ("Enemy_" + std::to_string(i) + ".json"));
+    }
+    std::filesystem::remove(content.Path() / "Enemies" / "Enemy_Golden.json");
+    StartGame([](GameData& d) { d.EnemyLevel = 40; }, false, 7, content.Path());
+    ASSERT_EQ(Spawner()->Presets().size(), 2u);
+    ASSERT_EQ(Spawner()->ToughEnemyCounts().size(), 3u);
+    RunSeconds(3);
+    bool sawOrdinary = false, sawTierZero = false;
+    for (const Enemy* enemy : Spawner()->activeEnemies) {
+        sawOrdinary |= enemy->Preset() == Spawner()->Presets()[0].get();
+        sawTierZero |= enemy->Preset() == Spawner()->Presets()[1].get();
+    }
+    EXPECT_TRUE(sawOrdinary);
+    EXPECT_TRUE(sawTierZero);
+    // Tiers 1 and 2 (presets 2 and 3, missing) still empty their accumulators when they spawn.
+    EXPECT_LT(Spawner()->ToughEnemyCounts()[2], 1.0f + 0.1f * 2);
+}
+
 TEST_F(EnemyManagerTest, PresetsKeepTheGoldenOneOutOfReachOfTheTiers) {
     StartGame();
     const auto& presets = Spawner()->Presets();
