@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "traps/AutoDestroy.h"
+#include "traps/BoulderTrap.h"
 #include "traps/SwingingAxe.h"
 
 #include <fmt/format.h>
@@ -209,7 +210,12 @@ void BuildLevel(GameObject& root, const std::string& levelPath) {
         manager.overrideSyncOrder = true;
     }
     CheckSyncOrder(manager.SyncOrder(), file);
-    root.GetTransform().SetLocalRotation(Quat::Euler({0, kLevelYaw, 0}) * root.GetTransform().LocalRotation());
+    const Quat turn = Quat::Euler({0, kLevelYaw, 0});
+    root.GetTransform().SetLocalRotation(turn * root.GetTransform().LocalRotation());
+    // Boulders roll along a stored rotation, not a transform: turn it with the level.
+    for (const Ref<TrapController>& trap : controller.traps) {
+        if (auto* boulders = dynamic_cast<BoulderTrap*>(trap.Get())) boulders->boulderRotation = turn * boulders->boulderRotation;
+    }
 }
 
 void BuildBurstFx(GameObject& root, Color color, int count, float speed) {

@@ -13,7 +13,7 @@ public:
     static float RollSpeed(int speedLevel) { return 5 + 0.25f * static_cast<float>(speedLevel - 1); }
 
     std::string_view Kind() const override { return "BoulderTrap"; }
-    // "boulderYaw": the boulders' rolling direction in world degrees.
+    // "boulderYaw": the boulders' rolling direction in degrees, in the level's frame.
     void ReadAuthored(const DataReader& data) override;
     void SpawnBoulder();
     void OnAnimationEvent(std::string_view function) override;

@@ -3,6 +3,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/sdk/Haptics.h"
+#include "traps/BoulderPool.h"
+#include "traps/BoulderTrap.h"
 
 #include <algorithm>
 
@@ -93,6 +95,41 @@ TEST_F(LevelControllerTest, TheSpawnerGetsTheLevelsSpawnPoint) {
     StartGame();
     const Vec3 marker = Level().enemySpawnPoint->GetTransform().Position();
     EXPECT_EQ(Spawner()->SpawnPoint(), marker);
+}
+
+}  // namespace
+
+namespace {
+
+// Boulders roll along a stored direction, so a level that points them off the lane would send them
+// into the field for ever (they only come back at "Finish").
+TEST_F(LevelControllerTest, EveryLevelsBouldersRollToTheFinish) {
+    for (int stage = 1; stage <= LevelData::kLevelCount; ++stage) {
+        StartGame([stage](GameData& d) {
+            d.Stage = stage;
+            d.TrapLevel = 99;
+            d.SpeedLevel = 10;
+        });
+        std::vector<BoulderTrap*> chutes;
+        for (const Ref<TrapController>& trap : Level().traps) {
+            if (auto* chute = dynamic_cast<BoulderTrap*>(trap.Get())) chutes.push_back(chute);
+        }
+        if (chutes.empty()) continue;
+        SCOPED_TRACE(stage);
+        std::vector<int> mostKept(chutes.size(), 0);
+        for (int frame = 0; frame < 25 * 30; ++frame) {
+            engine->Step(1.0f / 30);
+            for (std::size_t i = 0; i < chutes.size(); ++i) {
+                mostKept[i] = std::max(mostKept[i], chutes[i]->boulderPool->pool->CountInactive());
+            }
+        }
+        for (std::size_t i = 0; i < chutes.size(); ++i) {
+            const auto& pool = *chutes[i]->boulderPool->pool;
+            EXPECT_GT(pool.CountAll(), 0) << "the chute never fired";
+            EXPECT_GT(mostKept[i], 0) << "no boulder came back from the finish";
+            EXPECT_LE(pool.CountAll(), 10) << "boulders are being lost";
+        }
+    }
 }
 
 }  // namespace
