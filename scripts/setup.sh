@@ -13,7 +13,7 @@ shift || true
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libbullet-dev libopenal-dev libopenal1 libssl-dev nlohmann-json3-dev libcurl4-openssl-dev
-  libfmt-dev libstb-dev libgles-dev libegl-dev fonts-wqy-microhei
+  libfmt-dev libstb-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
 )
 
@@ -41,7 +41,8 @@ build
 
 case "$mode" in
   play)
-    if [ $# -eq 0 ]; then
+    # The window needs a desktop; without one, a minute of the headless game instead.
+    if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       set -- --headless --seconds 60
     fi
     exec "$build_dir/blobtraps" --assets "$here/assets" "$@"

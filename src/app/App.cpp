@@ -2,6 +2,7 @@
 
 #include "app/AudioSetup.h"
 #include "app/AutoPlayer.h"
+#include "app/LaneCamera.h"
 #include "core/DataManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
@@ -10,20 +11,34 @@
 #include "enemies/EnemyTemplates.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/Window.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageFile.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/DataFolder.h"
 #include "services/GameScene.h"
 #include "traps/TrapTemplates.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
 
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
 // A run that sits at time scale 0 (a paused game) still ends.
 constexpr double kPausedGraceSeconds = 600;
+constexpr float kScreenshotFrame = 1.0f / 60.0f;
+// Screenshots are drawn at the HUD's reference canvas size, the default window's shape at 2x.
+constexpr int kScreenshotWidth = 1080;
+constexpr int kScreenshotHeight = 1920;
+constexpr Color kSky{0.62f, 0.82f, 0.98f, 1};
 
 void BuildGameScene(Engine& engine, bool autoplay) {
     // The order matters: the manager loads the record, the spawner registers, then the controller
@@ -31,12 +46,16 @@ void BuildGameScene(Engine& engine, bool autoplay) {
     engine.CreateObject("GameManager").AddComponent<GameManager>();
     engine.CreateObject("EnemyManager").AddComponent<EnemyManager>();
 
+    // Upright beyond the lanes' far ends, facing the camera, which looks back against the blobs'
+    // first run towards -z; the lane camera moves it to just behind each level's lane.
     GameObject& backdrop = engine.CreateObject("Backdrop");
     backdrop.GetTransform().SetPosition({0, -8, 60});
-    backdrop.GetTransform().SetLocalScale({160, 80, 1});
+    backdrop.GetTransform().SetEulerAngles({-90, 0, 0});
+    backdrop.GetTransform().SetLocalScale({160, 1, 80});
     auto backdropMaterial = std::make_shared<Material>();
     backdropMaterial->name = "Backdrop";
-    backdropMaterial->color = {0.62f, 0.82f, 0.98f, 1};
+    // A picture, shown in its own colours and light.
+    backdropMaterial->SetFloat("_Unlit", 1);
     backdrop.AddComponent<MeshRenderer>(Primitive::Plane, backdropMaterial);
 
     // Built as a template so its authored references are set before it starts the stage.
@@ -44,6 +63,10 @@ void BuildGameScene(Engine& engine, bool autoplay) {
         root.AddComponent<GameController>().backgroundMaterial = backdropMaterial;
     });
     engine.Instantiate("Scene/GameController");
+    // After the level exists, so the very first frame is already framed.
+    GameObject& view = engine.CreateObject("MainCamera");
+    view.AddComponent<Camera>().clearColor = kSky;
+    view.AddComponent<LaneCamera>().backdrop = &backdrop;
     if (autoplay) engine.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
 }
 
@@ -65,6 +88,94 @@ int RunHeadless(Engine& engine, const CommandLine& commandLine) {
     Log::Info("headless run: {} frames, {:.2f} s of game time, stage {}", engine.Clock().frameCount,
               engine.Clock().gameTime, GameManager::GameData().Stage);
     return saved ? 0 : 1;
+}
+
+// Real-time play in a window until the player quits. Progress is saved then and whenever the app
+// goes to the background.
+int RunWindowed(Engine& engine, Window& window) {
+    engine.SetScreenRefreshRate(window.RefreshRate());
+    Renderer renderer(engine);
+    engine.SetPresenter([&] {
+        renderer.Render(window.PixelWidth(), window.PixelHeight());
+        window.Present();
+    });
+    engine.LoadScene(static_cast<int>(GameScene::Game));
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    for (;;) {
+        const Clock::time_point frameStart = Clock::now();
+        const WindowEvents events = window.PollEvents(engine.GetInput());
+        if (events.quit) break;
+        if (events.background) DataManager::Save();
+        // The engine caps a long frame, so a stall (a dragged window) cannot explode the simulation.
+        engine.Step(std::chrono::duration<float>(frameStart - last).count());
+        last = frameStart;
+        // Vsync paces the loop; without it, or below the display's rate, sleep out the frame.
+        const int rate = engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : (window.HasVsync() ? 0 : window.RefreshRate());
+        if (rate > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
+    }
+    engine.SetPresenter(nullptr);
+    const bool saved = DataManager::Save();
+    return saved ? 0 : 1;
+}
+
+// Plays `at` seconds of game time in fixed frames as fast as possible, then draws one picture into
+// an offscreen target and writes it. The game runs on a scratch copy of the data folder, so the save
+// is left as it was and the same flags give the same picture.
+int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
+    std::string error;
+    std::unique_ptr<Window> window = Window::OpenOffscreen(kScreenshotWidth / 2, kScreenshotHeight / 2, error);
+    if (!window) {
+        std::fprintf(stderr, "blobtraps: cannot draw a screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("blobtraps-screenshot-" + std::to_string(std::random_device{}()));
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    std::filesystem::copy(DataFolder::Path(), scratch, std::filesystem::copy_options::recursive, ec);
+    DataFolder::SetOverride(scratch);
+
+    engine.LoadScene(static_cast<int>(GameScene::Game));
+    const double at = *commandLine.screenshotAt;
+    bool stopped = false;
+    while (engine.Clock().gameTime < at && !stopped) {
+        if (engine.Clock().realTime > at + kPausedGraceSeconds) {
+            Log::Warning("screenshot taken early: the game stayed paused");
+            break;
+        }
+        engine.Step(kScreenshotFrame);
+        // Keep the window system answered, and let Ctrl+C stop a long run.
+        if (engine.Clock().frameCount % 60 == 0) stopped = window->PollEvents(engine.GetInput()).quit;
+    }
+
+    int result = 1;
+    if (!stopped) {
+        RenderTarget target(kScreenshotWidth, kScreenshotHeight, 4);
+        Renderer renderer(engine);
+        renderer.Render(target.Width(), target.Height());
+        const Image picture = target.Read();
+        if (!target.Valid()) {
+            std::fprintf(stderr, "blobtraps: cannot draw a screenshot: no offscreen framebuffer\n");
+        } else if (!WritePngFile(commandLine.screenshot, picture, error)) {
+            std::fprintf(stderr, "blobtraps: %s: %s\n", commandLine.screenshot.string().c_str(), error.c_str());
+        } else {
+            const RenderStats& stats = renderer.Stats();
+            Log::Info("screenshot: {} after {:.2f} s of game time, stage {}: {} draw calls, {} meshes, {} particles, {} decals, "
+                      "{} shadows, {} line segments",
+                      commandLine.screenshot.string(), engine.Clock().gameTime, GameManager::GameData().Stage, stats.drawCalls,
+                      stats.meshInstances, stats.particles, stats.decals, stats.shadows, stats.lineSegments);
+            result = 0;
+        }
+    }
+    if (commandLine.dataDir.empty()) {
+        DataFolder::ClearOverride();
+    } else {
+        DataFolder::SetOverride(commandLine.dataDir);
+    }
+    std::filesystem::remove_all(scratch, ec);
+    return result;
 }
 
 int RunContentCheck(const CommandLine& commandLine) {
@@ -115,11 +226,22 @@ int RunApp(const CommandLine& commandLine) {
 
     if (commandLine.checkContent) return RunContentCheck(commandLine);
 
-    Engine engine(EngineSettings{commandLine.assetsDir, commandLine.seed});
-    InstallAudio(engine, commandLine.headless);
-    RegisterGameContent(engine, commandLine.autoplay);
-    if (!commandLine.headless) {
-        Log::Info("this build has no window yet; running headless");
+    // The window comes first: without one there is nothing to set up.
+    std::unique_ptr<Window> window;
+    if (!commandLine.headless && commandLine.screenshot.empty()) {
+        std::string error;
+        window = Window::Open({}, error);
+        if (!window) {
+            std::fprintf(stderr, "blobtraps: cannot open a window: %s; run with --headless to play without one\n", error.c_str());
+            return 1;
+        }
     }
-    return RunHeadless(engine, commandLine);
+
+    Engine engine(EngineSettings{commandLine.assetsDir, commandLine.seed});
+    // Screenshots play unheard, like headless runs.
+    InstallAudio(engine, commandLine.headless || !commandLine.screenshot.empty());
+    RegisterGameContent(engine, commandLine.autoplay);
+    if (!commandLine.screenshot.empty()) return RunScreenshot(engine, commandLine);
+    if (commandLine.headless) return RunHeadless(engine, commandLine);
+    return RunWindowed(engine, *window);
 }

@@ -71,6 +71,19 @@ const std::vector<Flag>& Flags() {
          }},
         {"--autoplay", nullptr, "let the scripted player tap and buy upgrades",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.autoplay = true; return std::nullopt; }},
+        {"--screenshot", "FILE", "play with a hidden window until --at, write the picture as a PNG, exit",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expects a file name";
+             c.screenshot = std::string(v);
+             return std::nullopt;
+         }},
+        {"--at", "S", "game time of the --screenshot, in seconds of 1/60 s frames",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             const auto s = ParseNumber<double>(v);
+             if (!s || !std::isfinite(*s) || *s < 0) return "expects a number of seconds from 0";
+             c.screenshotAt = *s;
+             return std::nullopt;
+         }},
         {"--check-content", nullptr, "load and check every level, preset and template, then exit",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.checkContent = true; return std::nullopt; }},
         {"--help", nullptr, "show this list",
@@ -114,6 +127,12 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(const std::vector<s
         }
     }
     if (result.frames && result.seconds) return CommandLineError{"--frames and --seconds cannot be used together"};
+    if (!result.screenshot.empty() != result.screenshotAt.has_value()) {
+        return CommandLineError{"--screenshot FILE and --at S go together"};
+    }
+    if (!result.screenshot.empty() && (result.headless || result.frames || result.seconds)) {
+        return CommandLineError{"--screenshot runs until --at; leave out --headless, --frames and --seconds"};
+    }
     return result;
 }
 

@@ -18,6 +18,8 @@ struct CommandLine {
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
     uint32_t seed = 1;
+    std::filesystem::path screenshot;       // a PNG to write after `screenshotAt` seconds of game time
+    std::optional<double> screenshotAt;
 };
 
 struct CommandLineError {

@@ -1,0 +1,194 @@
+#include "platform/Window.h"
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Asks for GL ES 3.0; `samples` 0 for no multisampling.
+void RequestContext(int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+}  // namespace
+
+bool Window::DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    if (!DisplayAvailable()) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return Create(settings, error);
+}
+
+std::unique_ptr<Window> Window::OpenOffscreen(int width, int height, std::string& error) {
+    WindowSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.hidden = true;
+    settings.vsync = false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    std::unique_ptr<Window> window = Create(settings, error);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (window || !DisplayAvailable()) return window;
+    std::string desktopError;
+    window = Create(settings, desktopError);
+    if (!window) error += "; on the desktop: " + desktopError;
+    return window;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+    // Touches arrive as touches; SDL's copies of them as mouse events would tap twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    auto self = std::make_unique<Window>(Key{});
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    self->videoStarted = true;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    // Smooth edges when the driver offers them, plain otherwise.
+    for (const int samples : {4, 0}) {
+        RequestContext(samples);
+        self->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                        settings.height, flags);
+        if (!self->window) continue;
+        self->context = SDL_GL_CreateContext(self->window);
+        if (self->context) break;
+        SDL_DestroyWindow(self->window);
+        self->window = nullptr;
+    }
+    if (!self->context) {
+        error = std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(self->window, self->context);
+    // Adaptive vsync where it exists, plain vsync otherwise.
+    self->vsync = settings.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    Log::Info("window: {} x {} pixels, {} driver, vsync {}", self->PixelWidth(), self->PixelHeight(), SDL_GetCurrentVideoDriver(),
+              self->vsync ? "on" : "off");
+    return self;
+}
+
+Window::~Window() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Window::ToLogical(float windowX, float windowY) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const float scale = w > 0 ? kLogicalWidth / static_cast<float>(w) : 1;
+    return {windowX * scale, windowY * scale};
+}
+
+Vec2 Window::LogicalSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {kLogicalWidth, w > 0 ? kLogicalWidth * static_cast<float>(h) / static_cast<float>(w) : 0};
+}
+
+WindowEvents Window::PollEvents(Input& input) {
+    WindowEvents events;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: events.quit = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: events.background = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) events.background = true;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.quit = true;
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = event.key.keysym.sym;
+                const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                if (key == SDLK_ESCAPE) events.quit = true;
+                if (!event.key.repeat && (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
+                    ToggleFullscreen();
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    input.QueuePointerDown(ToLogical(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                } else {
+                    input.QueuePointerUp(ToLogical(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.QueuePointerMove(ToLogical(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Finger positions run 0..1 across the window.
+                const Vec2 size = LogicalSize();
+                const Vec2 at{event.tfinger.x * size.x, event.tfinger.y * size.y};
+                const long long id = static_cast<long long>(event.tfinger.fingerId);
+                if (event.type == SDL_FINGERDOWN && finger < 0) {
+                    finger = id;
+                    input.QueuePointerDown(at);
+                } else if (id == finger && event.type == SDL_FINGERMOTION) {
+                    input.QueuePointerMove(at);
+                } else if (id == finger && event.type == SDL_FINGERUP) {
+                    finger = -1;
+                    input.QueuePointerUp(at);
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+    return events;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window); }
+
+int Window::PixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return w;
+}
+
+int Window::PixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return h;
+}
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+void Window::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}

@@ -1,0 +1,204 @@
+#include "platform/render/FrameBuilder.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Decal.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kWhiteTint = "_WhiteTintIntensity";
+constexpr std::string_view kUnlit = "_Unlit";
+// A trail reaches back to where its particle was this long ago: a few frames, a short streak.
+constexpr float kTrailSeconds = 0.05f;
+// Decals sit just above the surface their object stands on, so they never fight it for depth.
+constexpr float kDecalLift = 0.01f;
+constexpr float kShadowAlpha = 0.32f;
+// Round shapes smaller than this (world units, largest axis) are drawn from their coarse mesh.
+constexpr float kCoarseSize = 0.3f;
+// Shadows fade out as their caster rises this high above the ground.
+constexpr float kShadowFadeHeight = 3;
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+void AddMesh(const MeshRenderer& renderer, Vec3 position, Quat rotation, Vec3 scale, FrameData& frame) {
+    static const Material fallback;
+    const Material& material = renderer.material ? *renderer.material : fallback;
+    const MaterialPropertyBlock& block = renderer.PropertyBlock();
+    const float tint = block.HasFloat(kWhiteTint) ? block.GetFloat(kWhiteTint) : material.GetFloat(kWhiteTint, 0);
+    const bool flat = renderer.mesh == Primitive::Box || renderer.mesh == Primitive::Plane;
+    const float size = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const MeshDetail detail = !flat && size < kCoarseSize ? MeshDetail::Coarse : MeshDetail::Full;
+    MeshBatch& batch = frame.MeshBatchFor(renderer.mesh, detail, material.texture, material.color.a < 0.999f);
+    const float unlit = material.GetFloat(kUnlit, 0) > 0.5f ? 1.0f : 0.0f;
+    batch.instances.push_back({position, std::clamp(tint, 0.0f, 1.0f), rotation, scale, unlit, material.color});
+}
+
+void AddParticles(const ParticleSystem& system, FrameData& frame) {
+    const Color base = system.material ? Multiply(system.color, system.material->color) : system.color;
+    for (const ParticleSystem::Particle& p : system.Particles()) {
+        const float left = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 0;
+        // Dots shrink a little and fade over the last third of their life.
+        const float fade = std::min(1.0f, left * 3);
+        const float size = p.size * (0.6f + 0.4f * left);
+        if (system.trails) {
+            Color trail = system.trailColor;
+            trail.a *= fade * 0.8f;
+            frame.particles.push_back({p.position, size * 0.6f, p.position - p.velocity * kTrailSeconds, 1, trail});
+        }
+        Color color = base;
+        color.a *= fade;
+        frame.particles.push_back({p.position, size, p.position, 0, color});
+    }
+}
+
+void AddDecal(const Decal& decal, const Vec3 position, Quat rotation, Vec3 scale, FrameData& frame) {
+    if (!decal.material || decal.fadeFactor <= 0) return;
+    Color color = decal.material->color;
+    color.a *= std::clamp(decal.fadeFactor, 0.0f, 1.0f);
+    if (color.a <= 0) return;
+    // The box's width and height span the quad; turned by (90, 0, r) they lie on the ground.
+    const Vec3 halfU = rotation * Vec3::Right() * (decal.size.x * scale.x * 0.5f);
+    const Vec3 halfV = rotation * Vec3::Up() * (decal.size.y * scale.y * 0.5f);
+    frame.DecalBatchFor(decal.material->texture)
+        .quads.push_back({position + Vec3{0, kDecalLift, 0}, GroundQuad::Textured, halfU, 0, halfV, 0, color});
+}
+
+void AddLine(const LineRenderer& line, FrameData& frame) {
+    const std::vector<Vec3>& points = line.positions;
+    if (points.size() < 2 || line.width <= 0) return;
+    float total = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) total += Distance(points[i - 1], points[i]);
+    float walked = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Vec3 from = points[i - 1], to = points[i];
+        const Vec3 along = to - from;
+        const float length = along.Length();
+        const float t0 = total > 0 ? walked / total : 0;
+        walked += length;
+        const float t1 = total > 0 ? walked / total : 1;
+        const Color c0 = Lerp(line.startColor, line.endColor, t0);
+        const Color c1 = Lerp(line.startColor, line.endColor, t1);
+        const LineVertex a{from, -1, along, line.width, c0}, b{from, 1, along, line.width, c0};
+        const LineVertex c{to, 1, along, line.width, c1}, d{to, -1, along, line.width, c1};
+        frame.lineVertices.insert(frame.lineVertices.end(), {a, b, c, a, c, d});
+    }
+}
+
+}  // namespace
+
+void FrameBuilder::Build(Engine& engine, FrameData& frame) {
+    frame.Clear();
+    Walk(engine.CurrentScene(), frame);
+    Walk(engine.PersistentScene(), frame);
+}
+
+void FrameBuilder::Walk(const Scene& scene, FrameData& frame) {
+    const Pose origin;
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) Visit(scene.Root(i), origin, frame);
+}
+
+FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
+    const std::type_info* type = &typeid(component);
+    if (const auto it = kinds.find(type); it != kinds.end()) return it->second;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const MeshRenderer*>(&component)) kind = Kind::Mesh;
+    else if (dynamic_cast<const ParticleSystem*>(&component)) kind = Kind::Particles;
+    else if (dynamic_cast<const Decal*>(&component)) kind = Kind::Decal;
+    else if (dynamic_cast<const LineRenderer*>(&component)) kind = Kind::Line;
+    else if (dynamic_cast<const Camera*>(&component)) kind = Kind::Camera;
+    else if (dynamic_cast<const Rigidbody*>(&component)) kind = Kind::Body;
+    else if (dynamic_cast<const SphereCollider*>(&component)) kind = Kind::SphereShape;
+    else if (dynamic_cast<const BoxCollider*>(&component)) kind = Kind::BoxShape;
+    else if (dynamic_cast<const CapsuleCollider*>(&component)) kind = Kind::CapsuleShape;
+    kinds.emplace(type, kind);
+    return kind;
+}
+
+void FrameBuilder::Visit(GameObject& object, const Pose& parent, FrameData& frame) {
+    if (!object.ActiveSelf()) return;
+    // The walk waits on memory far more than it computes: ask for every component and child at
+    // once, so their loads overlap instead of queueing one after another.
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) __builtin_prefetch(&object.Component(i));
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) __builtin_prefetch(&object.Child(i));
+    const Transform& t = object.GetTransform();
+    const Pose pose{parent.position + parent.rotation * Scale(parent.scale, t.LocalPosition()),
+                    parent.rotation * t.LocalRotation(), Scale(parent.scale, t.LocalScale())};
+
+    bool moving = false;
+    const Behaviour* shape = nullptr;
+    Kind shapeKind = Kind::Other;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        Behaviour& component = object.Component(i);
+        if (!component.IsActiveAndEnabled()) continue;
+        switch (const Kind kind = KindOf(component)) {
+            case Kind::Mesh:
+                AddMesh(static_cast<const MeshRenderer&>(component), pose.position, pose.rotation, pose.scale, frame);
+                break;
+            case Kind::Particles: AddParticles(static_cast<const ParticleSystem&>(component), frame); break;
+            case Kind::Decal:
+                AddDecal(static_cast<const Decal&>(component), pose.position, pose.rotation, pose.scale, frame);
+                break;
+            case Kind::Line: AddLine(static_cast<const LineRenderer&>(component), frame); break;
+            case Kind::Camera:
+                if (!frame.camera) frame.camera = &static_cast<Camera&>(component);
+                break;
+            case Kind::Body: moving = moving || !static_cast<const Rigidbody&>(component).isKinematic; break;
+            case Kind::SphereShape:
+            case Kind::BoxShape:
+            case Kind::CapsuleShape:
+                if (!shape) {
+                    shape = &component;
+                    shapeKind = kind;
+                }
+                break;
+            case Kind::Other: break;
+        }
+    }
+    if (moving && shape) AddShadow(*shape, shapeKind, pose, frame);
+
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) Visit(object.Child(i), pose, frame);
+}
+
+void FrameBuilder::AddShadow(const Behaviour& shape, Kind kind, const Pose& pose, FrameData& frame) const {
+    const Collider& collider = static_cast<const Collider&>(shape);
+    const Vec3 center = pose.position + pose.rotation * Scale(pose.scale, collider.center);
+    const float largest = std::max({std::abs(pose.scale.x), std::abs(pose.scale.y), std::abs(pose.scale.z)});
+    Vec3 halfU, halfV;
+    float bottom = center.y;
+    if (kind == Kind::BoxShape) {
+        const Vec3 size = Scale(static_cast<const BoxCollider&>(collider).size, pose.scale) * 0.5f;
+        halfU = Flat(pose.rotation * Vec3::Right() * size.x);
+        halfV = Flat(pose.rotation * Vec3::Forward() * size.z);
+        bottom -= std::abs(size.y);
+        // A box stood on end casts a round patch about its width rather than a sliver.
+        const float across = std::max(std::abs(size.x), std::abs(size.z));
+        if (halfU.Length() < across * 0.3f) halfU = Vec3::Right() * across;
+        if (halfV.Length() < across * 0.3f) halfV = Vec3::Forward() * across;
+    } else {
+        const float radius = (kind == Kind::SphereShape ? static_cast<const SphereCollider&>(collider).radius
+                                                        : static_cast<const CapsuleCollider&>(collider).radius) *
+                             largest;
+        halfU = Vec3::Right() * radius;
+        halfV = Vec3::Forward() * radius;
+        bottom -= radius;
+    }
+    const float height = bottom - shadowPlaneY;
+    if (height < -0.5f) return;  // underground: nothing to fall on
+    const float fade = std::clamp(1 - height / kShadowFadeHeight, 0.0f, 1.0f);
+    if (fade <= 0) return;
+    const Color color{0.05f, 0.06f, 0.12f, kShadowAlpha * fade};
+    frame.shadows.push_back({{center.x, shadowPlaneY, center.z}, GroundQuad::SoftDisc, halfU * 1.1f, 0, halfV * 1.1f, 0, color});
+}
