@@ -10,7 +10,7 @@ import sys
 import zlib
 from pathlib import Path
 
-WIDTH, HEIGHT = 256, 128
+WIDTH, HEIGHT = 768, 384
 
 THEMES = {
     # sky top, sky horizon, near hills, far hills

@@ -65,18 +65,37 @@ void BuildLane(GameObject& root, const std::vector<Vec3>& points, float width, c
     ground.AddComponent<BoxCollider>().size = Vec3::One();
 
     GameObject& lane = engine.CreateObject("Lane", &root);
+    const float halfWidth = width / 2;
+    auto direction = [&](std::size_t segment) { return (points[segment + 1] - points[segment]).Normalized(); };
+    // At a bend the inner wall stops short of the corner and the outer one runs on to close it; the
+    // side is the same in both segments' own frames.
+    // 0 where the lane runs straight on through a point.
+    auto innerSideAt = [&](std::size_t before) {
+        const Vec3 d = direction(before);
+        const Vec3 right{d.z, 0, -d.x};
+        const float turn = Dot(direction(before + 1), right);
+        return std::abs(turn) < 1e-3f ? 0.0f : turn > 0 ? 1.0f : -1.0f;
+    };
+    auto wallExtension = [&](float side, float innerSide) {
+        if (innerSide == 0) return 0.0f;
+        return side == innerSide ? -halfWidth : halfWidth + 0.3f;
+    };
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec3 from = points[i], to = points[i + 1];
         const Vec3 along = to - from;
-        // Segments overlap by half a width at the corners so bends have no gaps.
-        const float length = along.Length() + width;
         GameObject& segment = engine.CreateObject(fmt::format("Segment_{}", i), &lane);
         segment.GetTransform().SetPosition((from + to) * 0.5f);
         segment.GetTransform().SetEulerAngles({0, YawOf(along), 0});
-        AddBox(segment, "Floor", {0, -kLaneThickness / 2, 0}, {width, kLaneThickness, length}, palette.floor);
+        // Floors overlap by half a width at the corners so bends have no gaps.
+        AddBox(segment, "Floor", {0, -kLaneThickness / 2, 0}, {width, kLaneThickness, along.Length() + width}, palette.floor);
+        const bool bendBefore = i > 0, bendAfter = i + 2 < points.size();
         for (const float side : {-1.0f, 1.0f}) {
-            AddBox(segment, side < 0 ? "BorderLeft" : "BorderRight", {side * (width / 2 + 0.15f), kBorderHeight / 2 - 0.1f, 0},
-                   {0.3f, kBorderHeight, length}, palette.border);
+            const float atStart = bendBefore ? wallExtension(side, innerSideAt(i - 1)) : 0.15f;
+            const float atEnd = bendAfter ? wallExtension(side, innerSideAt(i)) : 0.15f;
+            const float length = along.Length() + atStart + atEnd;
+            AddBox(segment, side < 0 ? "BorderLeft" : "BorderRight",
+                   {side * (halfWidth + 0.15f), kBorderHeight / 2 - 0.1f, (atEnd - atStart) / 2}, {0.3f, kBorderHeight, length},
+                   palette.border);
         }
     }
 }

@@ -21,7 +21,9 @@ constexpr std::string_view kWhiteTint = "_WhiteTintIntensity";
 constexpr std::string_view kUnlit = "_Unlit";
 // A trail reaches back to where its particle was this long ago: a few frames, a short streak.
 constexpr float kTrailSeconds = 0.05f;
-// Decals sit just above the surface their object stands on, so they never fight it for depth.
+// Decals are projected down onto the ground (the floor of every lane is y = 0) and drawn just
+// above it, so they never fight it for depth and sit flat whatever height their projector has.
+constexpr float kGroundY = 0;
 constexpr float kDecalLift = 0.01f;
 constexpr float kShadowAlpha = 0.32f;
 // Round shapes smaller than this (world units, largest axis) are drawn from their coarse mesh.
@@ -73,7 +75,7 @@ void AddDecal(const Decal& decal, const Vec3 position, Quat rotation, Vec3 scale
     const Vec3 halfU = rotation * Vec3::Right() * (decal.size.x * scale.x * 0.5f);
     const Vec3 halfV = rotation * Vec3::Up() * (decal.size.y * scale.y * 0.5f);
     frame.DecalBatchFor(decal.material->texture)
-        .quads.push_back({position + Vec3{0, kDecalLift, 0}, GroundQuad::Textured, halfU, 0, halfV, 0, color});
+        .quads.push_back({Vec3{position.x, kGroundY + kDecalLift, position.z}, GroundQuad::Textured, halfU, 0, halfV, 0, color});
 }
 
 void AddLine(const LineRenderer& line, FrameData& frame) {

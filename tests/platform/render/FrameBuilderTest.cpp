@@ -181,7 +181,9 @@ TEST_F(FrameBuilderTest, DecalLiesOnTheGroundAndFades) {
     const DecalBatch& batch = frame.decalBatches.front();
     EXPECT_EQ(batch.texture, "Splash_2");
     const GroundQuad& quad = batch.quads.front();
-    EXPECT_NEAR(quad.center.y, 0.30f, 1e-5f);
+    EXPECT_NEAR(quad.center.y, 0.01f, 1e-5f);  // projected onto the ground, not drawn at the projector
+    EXPECT_NEAR(quad.center.x, 1, 1e-5f);
+    EXPECT_NEAR(quad.center.z, 2, 1e-5f);
     EXPECT_NEAR(quad.halfU.y, 0, 1e-5f);
     EXPECT_NEAR(quad.halfV.y, 0, 1e-5f);
     EXPECT_NEAR(quad.halfU.Length(), 0.6f, 1e-5f);
