@@ -48,6 +48,13 @@ void Enemy::ApplyPreset(std::shared_ptr<const EnemyPreset> newPreset) {
         hat = GetEngine().Instantiate(preset->hat, hatRoot.Get());
     }
     if (ParticleSystem* particles = damageFx.Get()) particles->material = preset->material;
+    if (ParticleSystem* shine = goldenShine.Get()) {
+        if (preset->isGolden) {
+            shine->Play();
+        } else {
+            shine->Stop();
+        }
+    }
 }
 
 void Enemy::FixedUpdate() {

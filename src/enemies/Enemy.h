@@ -26,6 +26,7 @@ public:
     Ref<GameObject> hatRoot;                // authored
     std::string splatEffect = "Effects/Splat";  // authored: template
     Ref<ParticleSystem> damageFx;           // authored
+    Ref<ParticleSystem> goldenShine;        // authored: sparkles shown while wearing a golden preset
 
     float speedMultiplier = 1;
     bool duped = false;

@@ -57,12 +57,25 @@ void BuildEnemy(GameObject& root) {
     particles.size = 0.12f;
     particles.maxParticles = 24;
 
+    GameObject& sparkle = root.GetEngine().CreateObject("GoldenShine", &root);
+    sparkle.GetTransform().SetLocalPosition({0, 0.6f, 0});
+    ParticleSystem& shine = sparkle.AddComponent<ParticleSystem>();
+    shine.color = {1.0f, 0.92f, 0.45f, 1};
+    shine.ratePerSecond = 14;
+    shine.speed = 1.2f;
+    shine.spread = 1;
+    shine.gravity = -0.5f;  // sparkles drift up
+    shine.lifetime = 0.7f;
+    shine.size = 0.1f;
+    shine.maxParticles = 16;
+
     Enemy& enemy = root.AddComponent<Enemy>();
     enemy.rb = &body;
     enemy.collider3D = &volume;
     enemy.characterRenderer = blob.GetComponent<MeshRenderer>();
     enemy.hatRoot = &hatRoot;
     enemy.damageFx = &particles;
+    enemy.goldenShine = &shine;
     enemy.moveSpeed = 2;
     enemy.hitSoundName = "Splat";
 }

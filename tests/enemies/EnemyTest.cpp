@@ -3,6 +3,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ TEST_F(EnemyTest, HatsFollowThePresetAndNeverPileUpOnReuse) {
     Enemy& reused = Take(0);  // no hat
     ASSERT_EQ(&reused, &enemy);
     EXPECT_EQ(hatCount(reused), 0u);
+    EXPECT_FALSE(reused.goldenShine->IsEmitting());
 }
 
 TEST_F(EnemyTest, FreshEnemiesDashAtFiveTimesTheirSpeedWhateverTheBonus) {
@@ -168,6 +170,7 @@ TEST_F(EnemyTest, GoldenKillPaysNoMoneyAndPlaysNothing) {
     StartQuietGame([](GameData& d) { d.Stage = 2; });
     Enemy& enemy = Take(Spawner()->Presets().size() - 1);
     ASSERT_TRUE(enemy.Preset()->isGolden);
+    EXPECT_TRUE(enemy.goldenShine->IsEmitting());
     RunSeconds(0.6, 0.02f);
     const BigAmount money = Data().Money;
     for (int hit = 0; hit < 3 && enemy.Owner().ActiveSelf(); ++hit) Touch(*axe, enemy);
