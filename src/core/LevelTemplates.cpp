@@ -170,9 +170,11 @@ void BuildLevel(GameObject& root, const std::string& levelPath) {
     controller.enemySpawnPoint = &spawn;
 
     // A direction volume at the spawn point and at every bend: reused enemies keep their old facing.
+    // Each covers the whole corner square, so a blob that has drifted off the centre line still
+    // meets the volume of the next stretch.
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         AddVolume(root, fmt::format("Direction_{}", i), "EnemyDirection", points[i], YawOf(points[i + 1] - points[i]),
-                  {width, kVolumeHeight, 1.0f});
+                  {width, kVolumeHeight, width});
     }
     const Vec3 last = points.back();
     const float finishYaw = YawOf(last - points[points.size() - 2]);

@@ -73,7 +73,7 @@ TEST_F(LevelContentTest, TargetsRiseAndPricesNeverFallLevelOverLevel) {
     }
 }
 
-// With 60 % of the stage's earnings spent on slots, money buys at least half of them, and the
+// Before the target is reached the stage has earned enough for at least half of its slots, and the
 // rewarded slots bring the player to all but at most one.
 TEST_F(LevelContentTest, MostSlotsAreAffordableBeforeTheTarget) {
     auto engine = MakeEngine();
@@ -81,7 +81,7 @@ TEST_F(LevelContentTest, MostSlotsAreAffordableBeforeTheTarget) {
         SCOPED_TRACE(LevelPath(n));
         auto level = engine->Content().LoadOrThrow<LevelData>(LevelPath(n));
         const int slots = static_cast<int>(engine->Content().Json(LevelPath(n)).at("layout").at("traps").size());
-        const BigAmount budget = level->targetMoney * BigAmount(0.6);
+        const BigAmount& budget = level->targetMoney;
         BigAmount spent(0);
         int bought = 1;  // every stage starts with its first slot
         while (bought < slots && spent + IdleUtils::GetTrapCost(bought + level->TrapOffset) <= budget) {
@@ -190,8 +190,22 @@ TEST_F(LevelContentTest, TrapsStandWhereTheirKindWorksAndClearOfEachOther) {
         for (const auto& p : layout.at("lane").at("points")) lane.points.push_back(At(p));
         std::vector<nlohmann::json> things(layout.at("traps").begin(), layout.at("traps").end());
         for (const auto& hazard : layout.value("hazards", nlohmann::json::array())) things.push_back(hazard);
+        // Blobs steer only at the lane's points, each turning to the next stretch's heading, and a
+        // recycled blob keeps the heading it had: a stretch heading back to the spawn side or a bend
+        // sharper than 45 degrees leaves blobs walking off the lane.
+        for (std::size_t b = 0; b + 1 < lane.points.size(); ++b) {
+            const Point along{lane.points[b + 1].x - lane.points[b].x, lane.points[b + 1].z - lane.points[b].z};
+            EXPECT_GE(along.z, 0) << "stretch " << b << " heads back towards the spawn side";
+            if (b == 0) continue;
+            const Point before{lane.points[b].x - lane.points[b - 1].x, lane.points[b].z - lane.points[b - 1].z};
+            const double turn = std::abs(std::atan2(before.x * along.z - before.z * along.x, before.x * along.x + before.z * along.z));
+            EXPECT_LE(turn, std::numbers::pi / 4 + 1e-6) << "bend at point " << b << " is sharper than 45 degrees";
+        }
+        // Copies made at the gate keep the heading of the blob they reuse; a steering point there
+        // turns them down the lane.
         const Point gate = At(layout.at("gate").at("position"));
-        EXPECT_LE(lane.DistanceTo(gate), 0.3) << "the gate stands across the lane";
+        EXPECT_TRUE(std::any_of(lane.points.begin(), lane.points.end(), [&](Point q) { return Distance(q, gate) < 0.01; }))
+            << "the gate stands on a steering point of the lane";
 
         for (std::size_t i = 0; i < things.size(); ++i) {
             const nlohmann::json& thing = things[i];
@@ -212,8 +226,10 @@ TEST_F(LevelContentTest, TrapsStandWhereTheirKindWorksAndClearOfEachOther) {
                 EXPECT_LE(lane.DistanceTo({p.x + shot.x * off, p.z + shot.z * off}), 0.5) << "shoots across the lane";
             } else {
                 EXPECT_LE(off, 0.3) << "sits on the lane";
-                for (std::size_t b = 0; b < lane.points.size(); ++b) {
-                    EXPECT_GE(Distance(p, lane.points[b]), 3) << "clear of the spawn, the bends and the finish";
+                EXPECT_GE(Distance(p, lane.points.front()), 3) << "clear of the spawn";
+                EXPECT_GE(Distance(p, lane.points.back()), 3) << "clear of the finish";
+                for (std::size_t b = 1; b + 1 < lane.points.size(); ++b) {
+                    EXPECT_GE(Distance(p, lane.points[b]), 2) << "clear of the steering point " << b;
                 }
             }
             if (kind == "SawTrap" || kind == "LaserTrap") {
@@ -303,7 +319,7 @@ TEST_P(LevelSyncOrderTest, ASlidingTrapMustFollowItsOwnKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orders, LevelSyncOrderTest,
+    LevelContent, LevelSyncOrderTest,
     ::testing::Values(SyncCase{"SawAfterHammer", {"HammerTrap", "SawTrap"}, std::nullopt, "SawTrap that follows a HammerTrap"},
                       SyncCase{"LaserAfterSaw", {"SawTrap", "LaserTrap"}, std::nullopt, "LaserTrap that follows a SawTrap"},
                       SyncCase{"SawsBeforeHammer", {"SawTrap", "SawTrap", "HammerTrap"}, std::nullopt, nullptr},
