@@ -41,9 +41,10 @@ build
 
 case "$mode" in
   play)
-    # The window needs a desktop; without one, a minute of the headless game instead.
+    # The window needs a desktop; without one, a minute of the headless game played by the scripted
+    # player, so there is something to watch.
     if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-      set -- --headless --seconds 60
+      set -- --headless --seconds 60 --autoplay
     fi
     exec "$build_dir/blobtraps" --assets "$here/assets" "$@"
     ;;
