@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/engine/Behaviour.h"
+
+#include <functional>
+
+// Makes its object's RectTransform pressable. A hit on the button, or on any element below it that
+// does not have a button of its own, goes to it. A click is a release over the same button that
+// took the press, while it is interactable and enabled.
+//
+// A non-interactable button still catches the pointer (the over-UI test says yes, and nothing
+// behind it is pressed) but hears no events: a greyed-out "Upgrade" must not let the tap fall
+// through to the trap under it.
+class UiButton : public Behaviour {
+public:
+    bool interactable = true;
+    std::function<void()> onClick;
+    std::function<void()> onPointerDown;
+    std::function<void()> onPointerUp;
+
+    bool CanPress() const { return interactable && IsActiveAndEnabled(); }
+};
