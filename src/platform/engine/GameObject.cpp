@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 
+#include <algorithm>
 #include <deque>
 
 GameObject::GameObject(Engine& engine, std::string name) : engine(engine), name(std::move(name)), transform(*this) {}
@@ -53,6 +54,14 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     const bool nowActive = ActiveInHierarchy();
     if (wasActive && !nowActive) engine.DeactivateHierarchy(*this);
     if (!wasActive && nowActive) engine.ActivateHierarchy(*this);
+}
+
+void GameObject::SetAsLastSibling() {
+    Scene* ownScene = parent ? nullptr : GetScene();
+    if (!parent && !ownScene) return;
+    auto& siblings = parent ? parent->children : ownScene->roots;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
 }
 
 GameObject* GameObject::Find(std::string_view nameOrPath) const {

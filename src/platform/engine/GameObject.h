@@ -39,6 +39,8 @@ public:
     // Moves this object under `newParent` (nullptr: a root of its scene), keeping its world pose when
     // `keepWorldPose` is set.
     void SetParent(GameObject* newParent, bool keepWorldPose = true);
+    // Moves this object to the end of its siblings (children draw and hit-test in order).
+    void SetAsLastSibling();
     std::size_t ChildCount() const { return children.size(); }
     GameObject& Child(std::size_t index) const { return *children[index]; }
     // First descendant with this name, searched breadth-first; a '/' separated path walks by names.

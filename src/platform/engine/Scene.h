@@ -23,6 +23,7 @@ public:
 
 private:
     friend class Engine;
+    friend class GameObject;
     int buildIndex;
     std::string name;
     std::vector<std::unique_ptr<GameObject>> roots;
