@@ -10,7 +10,7 @@ constexpr float kSlideIn = 0.5f;
 constexpr float kGrowIn = 0.4f;
 constexpr float kSlideOut = 0.5f;
 constexpr float kShrinkOut = 0.2f;
-// The entrance overshoots gently; the standard 1.70158 looked too bouncy on a whole panel.
+// The entrance overshoots gently; the exit slide uses the usual back overshoot.
 constexpr float kEntranceOvershoot = 1.0f;
 constexpr float kStandardOvershoot = 1.70158f;
 }  // namespace
