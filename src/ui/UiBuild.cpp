@@ -1,0 +1,70 @@
+#include "ui/UiBuild.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/ui/PictureSet.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+
+namespace UiBuild {
+
+GameObject& Node(GameObject& parent, std::string name, const Place& place) {
+    GameObject& object = parent.GetEngine().CreateObject(std::move(name), &parent);
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.SetFixed(place.anchor, place.size, place.position);
+    rect.pivot = place.pivot;
+    return object;
+}
+
+UiImage& Image(GameObject& parent, std::string name, const Place& place, Color color, float cornerRadius) {
+    UiImage& image = Node(parent, std::move(name), place).AddComponent<UiImage>();
+    image.color = color;
+    image.cornerRadius = cornerRadius;
+    return image;
+}
+
+UiImage& Picture(GameObject& parent, std::string name, const Place& place, std::string picture, Color tint) {
+    UiImage& image = Image(parent, std::move(name), place, tint);
+    image.picture = std::move(picture);
+    image.raycastTarget = false;
+    return image;
+}
+
+UiLabel& Label(GameObject& parent, std::string name, const Place& place, std::string text, float size, Color color,
+               TextAlign align) {
+    UiLabel& label = Node(parent, std::move(name), place).AddComponent<UiLabel>();
+    label.text = std::move(text);
+    label.size = size;
+    label.color = color;
+    label.align = align;
+    label.verticalAlign = TextVerticalAlign::Middle;
+    label.pictures = &TextPictures();
+    return label;
+}
+
+UiButton& Button(GameObject& parent, std::string name, const Place& place, Color color, float cornerRadius) {
+    UiImage& face = Image(parent, std::move(name), place, color, cornerRadius);
+    return face.Owner().AddComponent<UiButton>();
+}
+
+UiImage& Backdrop(GameObject& parent) {
+    GameObject& object = parent.GetEngine().CreateObject("Backdrop", &parent);
+    object.AddComponent<RectTransform>().SetStretch();
+    UiImage& image = object.AddComponent<UiImage>();
+    image.color = UiStyle::kBackdrop;
+    return image;
+}
+
+const PictureSet& TextPictures() {
+    static const PictureSet pictures = [] {
+        PictureSet set = PictureSet::Sheet("UiTextIcons", 256, 128);
+        set.Add("0", 0, 0, 128, 128);
+        set.Add("1", 128, 0, 128, 128);
+        return set;
+    }();
+    return pictures;
+}
+
+}  // namespace UiBuild
