@@ -3,6 +3,7 @@
 #include "app/AudioSetup.h"
 #include "app/AutoPlayer.h"
 #include "app/LaneCamera.h"
+#include "app/UiOverlay.h"
 #include "core/DataManager.h"
 #include "core/GameController.h"
 #include "core/GameManager.h"
@@ -20,7 +21,15 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataFolder.h"
 #include "services/GameScene.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiCanvasLayer.h"
+#include "platform/ui/UiSystem.h"
 #include "traps/TrapTemplates.h"
+#include "ui/AlertManager.h"
+#include "ui/GameCanvas.h"
+#include "ui/HudLayout.h"
+#include "ui/MoneyTextController.h"
+#include "ui/RewardEffectTemplates.h"
 
 #include <chrono>
 #include <cmath>
@@ -39,6 +48,23 @@ constexpr float kScreenshotFrame = 1.0f / 60.0f;
 constexpr int kScreenshotWidth = 1080;
 constexpr int kScreenshotHeight = 1920;
 constexpr Color kSky{0.62f, 0.82f, 0.98f, 1};
+
+// The UI that outlives scenes (the input's raycast and the pop-up layer), then this scene's HUD
+// and floating texts, handed to the controller that calls them.
+void BuildScreens(Engine& engine, GameController& controller) {
+    if (!UiSystem::Find(engine)) {
+        GameObject& ui = engine.CreateObject("UiSystem");
+        ui.AddComponent<UiSystem>();
+        engine.DontDestroyOnLoad(ui);
+    }
+    if (!AlertManager::HasInstance()) engine.Instantiate("Scene/AlertCanvas");
+
+    GameObject& worldTexts = engine.CreateObject("WorldTexts");
+    worldTexts.AddComponent<RectTransform>().SetStretch();
+    worldTexts.AddComponent<UiCanvasLayer>().sortingOrder = -10;  // under the HUD
+    controller.moneyTextController = &AddMoneyTexts(worldTexts);
+    controller.gameCanvas = engine.Instantiate("Scene/GameCanvas")->GetComponent<GameCanvas>();
+}
 
 void BuildGameScene(Engine& engine, bool autoplay) {
     // The order matters: the manager loads the record, the spawner registers, then the controller
@@ -62,11 +88,13 @@ void BuildGameScene(Engine& engine, bool autoplay) {
     engine.RegisterTemplate("Scene/GameController", [backdropMaterial](GameObject& root) {
         root.AddComponent<GameController>().backgroundMaterial = backdropMaterial;
     });
-    engine.Instantiate("Scene/GameController");
+    GameController* controller = engine.Instantiate("Scene/GameController")->GetComponent<GameController>();
     // After the level exists, so the very first frame is already framed.
     GameObject& view = engine.CreateObject("MainCamera");
     view.AddComponent<Camera>().clearColor = kSky;
     view.AddComponent<LaneCamera>().backdrop = &backdrop;
+
+    BuildScreens(engine, *controller);
     if (autoplay) engine.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
 }
 
@@ -95,6 +123,7 @@ int RunHeadless(Engine& engine, const CommandLine& commandLine) {
 int RunWindowed(Engine& engine, Window& window) {
     engine.SetScreenRefreshRate(window.RefreshRate());
     Renderer renderer(engine);
+    UiOverlay overlay(engine, renderer);
     engine.SetPresenter([&] {
         renderer.Render(window.PixelWidth(), window.PixelHeight());
         window.Present();
@@ -154,6 +183,7 @@ int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
     if (!stopped) {
         RenderTarget target(kScreenshotWidth, kScreenshotHeight, 4);
         Renderer renderer(engine);
+        UiOverlay overlay(engine, renderer);
         renderer.Render(target.Width(), target.Height());
         const Image picture = target.Read();
         if (!target.Valid()) {
@@ -212,6 +242,7 @@ void RegisterGameContent(Engine& engine, bool autoplay) {
     RegisterTrapTemplates(engine);
     RegisterEnemyTemplates(engine);
     RegisterLevelTemplates(engine);
+    RegisterHudTemplates(engine);
     engine.RegisterScene(static_cast<int>(GameScene::Loading), "Loading", nullptr);
     engine.RegisterScene(static_cast<int>(GameScene::Game), "Game", [autoplay](Engine& e) { BuildGameScene(e, autoplay); });
     engine.RegisterScene(static_cast<int>(GameScene::NoWifi), "NoWifi", nullptr);

@@ -1,16 +1,73 @@
 #pragma once
-#include "platform/engine/Behaviour.h"
+#include "core/BigAmount.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Tween.h"
 #include "services/RvType.h"
+#include "ui/CanvasController.h"
 
 #include <functional>
+#include <vector>
 
-// The in-game HUD as the session controller sees it. The HUD itself (counters, buttons, coin
-// animation, boost count-downs) implements these; until a scene has one, the controller's
-// reference stays empty and golden kills credit nothing (gold arrives only coin by coin).
-class GameCanvas : public Behaviour {
+class BasicModal;
+class CoinFxAnimation;
+class GameController;
+class LevelUpModal;
+class LockedButton;
+class RectTransform;
+class RvCountdownIcon;
+class UiImage;
+class UiLabel;
+class UpgradeButton;
+class UpgradeModal;
+
+// The in-game HUD: counters, stage progress, the three running-upgrade buttons, the gold-menu
+// button, boost count-downs, and the windows of a stage's start and end. One per load of the game
+// scene; the next stage builds a new one.
+class GameCanvas : public CanvasController {
 public:
-    // Flies `count` coins to the gold counter; `onTick` runs once per arriving coin.
-    virtual void ShowGoldFx(int count, std::function<void()> onTick) = 0;
-    virtual void ShowRvTimer(RvType type, std::function<void()> onComplete, int seconds) = 0;
-    virtual void HideRvTimer(RvType type) = 0;
+    Ref<UiLabel> moneyLabel, goldLabel, skipAdsLabel;   // authored
+    Ref<UiLabel> progressLabel;                         // authored
+    Ref<UiLabel> levelLabel;                            // authored
+    Ref<RectTransform> moneyIcon, goldIcon, skipAdsIcon;  // authored: where arrivals fly to
+    Ref<RectTransform> skipAdsField;                    // authored: slides in and out
+    Ref<UiImage> progressFill;                          // authored
+    Ref<LockedButton> upgradesButton;                   // authored
+    Ref<GameObject> upgradeAvailableIcon;               // authored
+    std::vector<Ref<RvCountdownIcon>> rvTimers;         // authored: by RvType value
+    Ref<GameObject> nextLevelButton;                    // authored
+    Ref<UpgradeModal> upgradeModal;                     // authored
+    Ref<LevelUpModal> levelUpModal;                     // authored
+    Ref<GameObject> tutorialController;                 // authored
+    Ref<BasicModal> ratingModal;                        // authored
+    Ref<UpgradeButton> trapButton, speedButton, enemiesButton;  // authored
+    Ref<CoinFxAnimation> coinFxAnimation;               // authored
+
+    // Flies `amount` coins to the gold counter; `onTick` runs once per arriving coin.
+    void ShowGoldFx(int amount, std::function<void()> onTick);
+    void ShowRvTimer(RvType type, std::function<void()> onComplete, int seconds);
+    void HideRvTimer(RvType type);
+    // The arrival of `amount` skip-ad tokens that are already in the record.
+    void ShowSkipAdsParticle(int amount);
+    void PreventUpdatingFields() { preventUpdatingFields = true; }
+
+    bool LevelUpShown() const { return levelUpShown; }
+    bool FieldsFrozen() const { return preventUpdatingFields; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void Refresh();
+    void CheckBadge();
+    void CheckRating();
+    void PlaceGoldMenu(bool unlocked);
+    void OnGoldRewardToggle(const BigAmount& amount, bool shown);
+    void CheckSkipAdsPromotion();
+    TweenHandle SlideSkipAdsField(float x, float delay);
+
+    Ref<GameController> gameCtrl;
+    bool canShowReview = false;
+    bool levelUpShown = false;
+    bool preventUpdatingFields = false;
 };

@@ -39,6 +39,10 @@ inline constexpr float kTitleText = 76;
 namespace UiBuild {
 
 struct Place {
+    constexpr Place() = default;
+    constexpr Place(Vec2 anchor, Vec2 size, Vec2 position = {}, Vec2 pivot = {0.5f, 0.5f})
+        : anchor(anchor), size(size), position(position), pivot(pivot) {}
+
     Vec2 anchor{0.5f, 0.5f};
     Vec2 size{100, 100};
     Vec2 position;               // from the anchor, canvas pixels, y down

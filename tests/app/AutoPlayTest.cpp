@@ -2,26 +2,41 @@
 
 #include "app/AutoPlayer.h"
 
+#include <algorithm>
+
 namespace {
 
-class AutoPlayTest : public GameSceneFixture {};
+class AutoPlayTest : public GameSceneFixture {
+protected:
+    std::vector<std::string> lines;
+
+    // The scene's scripted player, printing into `lines`; a new one comes with every stage.
+    AutoPlayer* Player() {
+        for (std::size_t i = 0; i < engine->CurrentScene().RootCount(); ++i) {
+            if (auto* player = engine->CurrentScene().Root(i).GetComponent<AutoPlayer>()) {
+                player->print = [this](const std::string& line) { lines.push_back(line); };
+                return player;
+            }
+        }
+        return nullptr;
+    }
+    bool Printed(std::string_view fragment) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    }
+};
 
 TEST_F(AutoPlayTest, ScriptedPlayerFinishesStageOneFromANewSave) {
     StartGame({}, true, 11);
-    AutoPlayer* player = nullptr;
-    for (std::size_t i = 0; i < engine->CurrentScene().RootCount() && !player; ++i) {
-        player = engine->CurrentScene().Root(i).GetComponent<AutoPlayer>();
-    }
+    AutoPlayer* player = Player();
     ASSERT_NE(player, nullptr);
-    std::vector<std::string> lines;
-    player->print = [&](const std::string& line) { lines.push_back(line); };
 
     const BigAmount target = Controller()->LevelData()->targetMoney;
     while (!player->TargetReached() && engine->Clock().gameTime < 1200) engine->Step(1.0f / 30);
     ASSERT_TRUE(player->TargetReached()) << "after " << engine->Clock().gameTime << " s: " << DataManager::ToJson(Data());
     EXPECT_LT(engine->Clock().gameTime, 600) << "stage 1 should take minutes, not ten";
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("bought enemies upgrade"), std::string::npos) << lines.front();
+    const auto firstPurchase = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("bought") != std::string::npos; });
+    ASSERT_NE(firstPurchase, lines.end());
+    EXPECT_NE(firstPurchase->find("bought enemies upgrade"), std::string::npos) << *firstPurchase;
     EXPECT_NE(lines.back().find("target"), std::string::npos) << lines.back();
 
     // Taps kept the periodic save going; one last save holds the final state.
@@ -30,6 +45,35 @@ TEST_F(AutoPlayTest, ScriptedPlayerFinishesStageOneFromANewSave) {
     EXPECT_EQ(saved.Stage, 1);
     EXPECT_FALSE(saved.TotalMoney < target);
     EXPECT_GT(saved.EnemyLevel, 1);
+    EXPECT_EQ(DataManager::ToJson(saved), DataManager::ToJson(Data()));
+}
+
+// Everything through the screen: running upgrades bought by tapping their buttons, the stage
+// window's next stage, the gold reward window on stage 2, and a gold upgrade in the menu.
+TEST_F(AutoPlayTest, ScriptedPlayerTapsThroughStageOneIntoAGoldUpgrade) {
+    StartGame({}, true, 11);
+    ASSERT_NE(Player(), nullptr);
+    int stage = Data().Stage;
+    while (engine->Clock().gameTime < 1500 && !(Data().Stage == 2 && Data().IncomeLevel > 0)) {
+        engine->Step(1.0f / 30);
+        if (Data().Stage != stage) {
+            stage = Data().Stage;
+            ASSERT_NE(Player(), nullptr);  // the next stage's scene is built, not yet started
+        }
+    }
+    ASSERT_EQ(Data().Stage, 2) << "after " << engine->Clock().gameTime << " s: " << DataManager::ToJson(Data());
+    EXPECT_TRUE(Printed("stage 1 completed after")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Printed("stage 2 started"));
+    EXPECT_TRUE(Printed("bought gold upgrade income"));
+    EXPECT_FALSE(Data().CanClaimGold) << "the stage 2 gold window was claimed";
+
+    ASSERT_TRUE(DataManager::Save());
+    const GameData saved = DataManager::Load();
+    EXPECT_EQ(saved.Stage, 2);
+    EXPECT_EQ(saved.IncomeLevel, 1);
+    EXPECT_FALSE(saved.CanClaimGold);
+    // The stage's 12 gold (and any golden blob's) less the 5 the first income level costs.
+    EXPECT_FALSE(saved.Gold < BigAmount(7));
     EXPECT_EQ(DataManager::ToJson(saved), DataManager::ToJson(Data()));
 }
 

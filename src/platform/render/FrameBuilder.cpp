@@ -99,10 +99,34 @@ void AddLine(const LineRenderer& line, FrameData& frame) {
     }
 }
 
+Camera* FirstLiveCamera(GameObject& object) {
+    if (!object.ActiveSelf()) return nullptr;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* camera = dynamic_cast<Camera*>(&object.Component(i)); camera && camera->IsActiveAndEnabled()) return camera;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        if (Camera* camera = FirstLiveCamera(object.Child(i))) return camera;
+    }
+    return nullptr;
+}
+
+Camera* FirstLiveCamera(const Scene& scene) {
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        if (Camera* camera = FirstLiveCamera(scene.Root(i))) return camera;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+Camera* FindRenderCamera(Engine& engine) {
+    if (Camera* camera = FirstLiveCamera(engine.CurrentScene())) return camera;
+    return FirstLiveCamera(engine.PersistentScene());
+}
 
 void FrameBuilder::Build(Engine& engine, FrameData& frame) {
     frame.Clear();
+    frame.camera = FindRenderCamera(engine);
     Walk(engine.CurrentScene(), frame);
     Walk(engine.PersistentScene(), frame);
 }
@@ -120,7 +144,6 @@ FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     else if (dynamic_cast<const ParticleSystem*>(&component)) kind = Kind::Particles;
     else if (dynamic_cast<const Decal*>(&component)) kind = Kind::Decal;
     else if (dynamic_cast<const LineRenderer*>(&component)) kind = Kind::Line;
-    else if (dynamic_cast<const Camera*>(&component)) kind = Kind::Camera;
     else if (dynamic_cast<const Rigidbody*>(&component)) kind = Kind::Body;
     else if (dynamic_cast<const SphereCollider*>(&component)) kind = Kind::SphereShape;
     else if (dynamic_cast<const BoxCollider*>(&component)) kind = Kind::BoxShape;
@@ -154,9 +177,6 @@ void FrameBuilder::Visit(GameObject& object, const Pose& parent, FrameData& fram
                 AddDecal(static_cast<const Decal&>(component), pose.position, pose.rotation, pose.scale, frame);
                 break;
             case Kind::Line: AddLine(static_cast<const LineRenderer&>(component), frame); break;
-            case Kind::Camera:
-                if (!frame.camera) frame.camera = &static_cast<Camera&>(component);
-                break;
             case Kind::Body: moving = moving || !static_cast<const Rigidbody&>(component).isKinematic; break;
             case Kind::SphereShape:
             case Kind::BoxShape:

@@ -6,13 +6,19 @@
 #include <unordered_map>
 
 class Behaviour;
+class Camera;
 class Engine;
 class GameObject;
 class Scene;
 
+// The camera the world is drawn through: the first live camera of the current scene, depth first,
+// else of the persistent scene. Anything that must agree with the picture (world-anchored UI)
+// asks this rather than choosing its own.
+Camera* FindRenderCamera(Engine& engine);
+
 // Walks the current scene, then the persistent one, and fills a FrameData with what is to be drawn:
 // live mesh renderers, particle systems, decals and line renderers on objects active in the
-// hierarchy, the first live camera, and a soft shadow under every moving (non-kinematic) rigid body,
+// hierarchy, the camera (FindRenderCamera), and a soft shadow under every moving (non-kinematic) rigid body,
 // shaped like the first collider on its object. Poses are composed top down on the way, the way the
 // engine's Transform composes them.
 //
@@ -26,7 +32,7 @@ public:
     void Build(Engine& engine, FrameData& frame);
 
 private:
-    enum class Kind { Other, Mesh, Particles, Decal, Line, Camera, Body, SphereShape, BoxShape, CapsuleShape };
+    enum class Kind { Other, Mesh, Particles, Decal, Line, Body, SphereShape, BoxShape, CapsuleShape };
     struct Pose {
         Vec3 position;
         Quat rotation;

@@ -35,3 +35,14 @@ UiRect RectTransform::WorldRect(Vec2 canvasSize) const {
     if (!parent) return PlaceIn({0, 0, canvasSize.x, canvasSize.y});
     return PlaceIn(parent->WorldRect(canvasSize), parent->WorldScale());
 }
+
+Vec2 RectTransform::AnchoredPositionFor(Vec2 canvasPoint, Vec2 canvasSize) const {
+    const RectTransform* parent = ParentRect(*this);
+    const UiRect region = parent ? parent->WorldRect(canvasSize) : UiRect{0, 0, canvasSize.x, canvasSize.y};
+    const float parentScale = parent ? parent->WorldScale() : 1;
+    // A parent scaled to nothing places every offset on the same point: any position will do.
+    if (parentScale == 0) return anchoredPosition;
+    const float anchorX = region.x + region.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
+    const float anchorY = region.y + region.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
+    return {(canvasPoint.x - anchorX) / parentScale, (canvasPoint.y - anchorY) / parentScale};
+}

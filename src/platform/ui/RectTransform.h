@@ -42,4 +42,6 @@ public:
     UiRect WorldRect(Vec2 canvasSize) const;
     // The product of this element's scale and its parents'.
     float WorldScale() const;
+    // The anchoredPosition that puts this element's pivot on `canvasPoint` (canvas of `canvasSize`).
+    Vec2 AnchoredPositionFor(Vec2 canvasPoint, Vec2 canvasSize) const;
 };

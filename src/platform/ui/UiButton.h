@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Math.h"
 
 #include <functional>
 
@@ -13,6 +14,7 @@
 class UiButton : public Behaviour {
 public:
     bool interactable = true;
+    Color disabledTint{0.62f, 0.64f, 0.68f, 1};  // multiplies the face's own image while not interactable
     std::function<void()> onClick;
     std::function<void()> onPointerDown;
     std::function<void()> onPointerUp;

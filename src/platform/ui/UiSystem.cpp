@@ -1,6 +1,8 @@
 #include "platform/ui/UiSystem.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FrameBuilder.h"
 #include "platform/render/ui/DrawList2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
@@ -8,6 +10,9 @@
 #include "platform/ui/UiCanvasLayer.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiMask.h"
+#include "platform/ui/UiParticleSystem.h"
+#include "platform/ui/UiWorldAnchor.h"
 
 #include <algorithm>
 #include <functional>
@@ -20,6 +25,17 @@ bool Contains(UiRect rect, Vec2 point) {
 
 bool Live(const Behaviour* behaviour) { return behaviour && behaviour->IsActiveAndEnabled(); }
 
+UiRect Intersection(UiRect a, UiRect b) {
+    const float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const float right = std::min(a.Right(), b.Right()), bottom = std::min(a.Bottom(), b.Bottom());
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+// Which UI system is live, so effects can reach the screen without walking the scenes.
+struct LiveUiSystem : EngineService {
+    Ref<UiSystem> system;
+};
+
 // The nearest enabled button on the object or above it: presses bubble up from icons and labels.
 UiButton* OwningButton(const GameObject& object) {
     for (const GameObject* node = &object; node; node = node->Parent()) {
@@ -27,6 +43,8 @@ UiButton* OwningButton(const GameObject& object) {
     }
     return nullptr;
 }
+
+Color Tinted(Color color, Color tint) { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
 
 Color Faded(Color color, float alpha) {
     color.a *= alpha;
@@ -42,13 +60,30 @@ void Call(const std::function<void()>& handler) {
 
 }  // namespace
 
+UiSystem* UiSystem::Find(Engine& engine) {
+    const LiveUiSystem* live = engine.FindService<LiveUiSystem>();
+    UiSystem* system = live ? live->system.Get() : nullptr;
+    return Live(system) ? system : nullptr;
+}
+
+UiCanvas UiSystem::ScreenOf(Engine& engine) {
+    const UiSystem* system = Find(engine);
+    return system ? system->Screen() : UiCanvas{};
+}
+
 void UiSystem::OnEnable() {
-    GetEngine().GetInput().SetOverUIQuery([this](Vec2 pointer) { return IsOverUI(pointer); });
+    Engine& engine = GetEngine();
+    engine.GetInput().SetOverUIQuery([this](Vec2 pointer) { return IsOverUI(pointer); });
+    LiveUiSystem* live = engine.FindService<LiveUiSystem>();
+    if (!live) live = &engine.AddService<LiveUiSystem>();
+    live->system = this;
 }
 
 void UiSystem::OnDisable() {
-    GetEngine().GetInput().SetOverUIQuery({});
+    Engine& engine = GetEngine();
+    engine.GetInput().SetOverUIQuery({});
     pressed.Reset();
+    if (LiveUiSystem* live = engine.FindService<LiveUiSystem>(); live && live->system == this) live->system.Reset();
 }
 
 void UiSystem::Update() { HandlePointer(); }
@@ -56,6 +91,7 @@ void UiSystem::Update() { HandlePointer(); }
 std::span<const UiSystem::Element> UiSystem::Collect() {
     elements.clear();
     layers.clear();
+    view = {};
     Engine& engine = GetEngine();
     for (Scene* scene : {&engine.CurrentScene(), &engine.PersistentScene()}) {
         for (std::size_t i = 0; i < scene->RootCount(); ++i) Visit(scene->Root(i), {});
@@ -76,7 +112,10 @@ void UiSystem::Visit(GameObject& node, Context context) {
     if (const UiCanvasLayer* layer = node.GetComponent<UiCanvasLayer>()) {
         if (!Live(layer)) return;
         if (context.layer < 0 || layer->overrideSorting) {
-            if (context.layer < 0) context = Context{.rect = {0, 0, screen.width, screen.height}};
+            if (context.layer < 0) {
+                context = {};
+                context.rect = {0, 0, screen.width, screen.height};
+            }
             context.layer = static_cast<int>(layers.size());
             layers.push_back({layer->sortingOrder, context.layer});
         }
@@ -85,7 +124,10 @@ void UiSystem::Visit(GameObject& node, Context context) {
         context.alpha *= group->alpha;
         context.blocksRaycasts = context.blocksRaycasts && group->blocksRaycasts;
     }
-    if (const RectTransform* rect = node.GetComponent<RectTransform>()) {
+    const UiWorldAnchor* anchor = context.layer >= 0 ? node.GetComponent<UiWorldAnchor>() : nullptr;
+    if (Live(anchor)) {
+        if (!PlaceInWorld(node, *anchor, context)) return;
+    } else if (const RectTransform* rect = node.GetComponent<RectTransform>()) {
         context.rect = rect->PlaceIn(context.rect, context.scale);
         context.scale *= rect->scale;
     }
@@ -95,23 +137,63 @@ void UiSystem::Visit(GameObject& node, Context context) {
                         .image = node.GetComponent<UiImage>(),
                         .label = node.GetComponent<UiLabel>(),
                         .button = node.GetComponent<UiButton>(),
+                        .particles = node.GetComponent<UiParticleSystem>(),
                         .rect = context.rect,
+                        .clip = context.clip,
                         .alpha = context.alpha,
+                        .scale = context.scale,
+                        .clipped = context.clipped,
                         .layer = context.layer};
-        if (element.image || element.label || element.button) {
+        if (element.image || element.label || element.button || element.particles) {
             element.catchesHits = context.blocksRaycasts &&
                                   ((Live(element.image) && element.image->raycastTarget) ||
                                    (Live(element.label) && element.label->raycastTarget) || Live(element.button));
             elements.push_back(element);
         }
     }
+    // The mask's own element is inside its rect anyway; it cuts what lies below.
+    if (const UiMask* mask = node.GetComponent<UiMask>(); Live(mask)) {
+        context.clip = context.clipped ? Intersection(context.clip, context.rect) : context.rect;
+        context.clipped = true;
+    }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) Visit(node.Child(i), context);
+}
+
+bool UiSystem::PlaceInWorld(const GameObject& node, const UiWorldAnchor& anchor, Context& context) {
+    if (!view.looked) {
+        view.looked = true;
+        view.camera = FindRenderCamera(GetEngine());
+        if (view.camera) {
+            // The renderer sets the camera's aspect only when it draws; the canvas has the same
+            // shape as the picture and is known headless too.
+            const Camera& camera = *view.camera;
+            const float aspect = screen.height > 0 ? screen.width / screen.height : camera.aspect;
+            view.viewProjection =
+                PerspectiveMatrix(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) * camera.ViewMatrix();
+        }
+    }
+    if (!view.camera) return false;
+    const Transform& transform = node.GetTransform();
+    const Vec4 clip = view.viewProjection.Transform(transform.Position());
+    const float depth = clip.w;
+    if (depth <= view.camera->nearClip) return false;
+
+    const Vec2 point{(clip.x / depth * 0.5f + 0.5f) * screen.width, (0.5f - clip.y / depth * 0.5f) * screen.height};
+    const RectTransform* rect = node.GetComponent<RectTransform>();
+    const float scale = transform.LossyScale().x * (anchor.referenceDistance / depth) * (rect ? rect->scale : 1);
+    const Vec2 size = rect ? rect->sizeDelta * scale : Vec2{};
+    const Vec2 centre = point + (rect ? rect->anchoredPosition * scale : Vec2{});
+    context.rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+    context.scale = scale;
+    return true;
 }
 
 UiHit UiSystem::Raycast(Vec2 canvasPoint) {
     Collect();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (it->catchesHits && Contains(it->rect, canvasPoint)) return {it->object, OwningButton(*it->object)};
+        if (!it->catchesHits || !Contains(it->rect, canvasPoint)) continue;
+        if (it->clipped && !Contains(it->clip, canvasPoint)) continue;
+        return {it->object, OwningButton(*it->object)};
     }
     return {};
 }
@@ -142,11 +224,15 @@ void UiSystem::HandlePointer() {
 
 void UiSystem::Build(DrawList2D& list, const Font& font) {
     for (const Element& element : Collect()) {
+        if (element.clipped) list.SetClip(element.clip);
+        else list.ClearClip();
         if (Live(element.image)) {
             const UiImage& image = *element.image;
             UiQuad quad;
             quad.rect = element.rect;
             quad.color = Faded(image.color, element.alpha);
+            // A button's own face greys out while it cannot be pressed.
+            if (Live(element.button) && !element.button->interactable) quad.color = Tinted(quad.color, element.button->disabledTint);
             if (!image.picture.empty()) quad.texture = list.Picture(image.picture);
             quad.cornerRadius = image.cornerRadius;
             quad.fill = image.fill;
@@ -161,7 +247,24 @@ void UiSystem::Build(DrawList2D& list, const Font& font) {
             style.align = label.align;
             style.verticalAlign = label.verticalAlign;
             style.pictures = label.pictures;
-            list.Text(font, label.text, element.rect, style);
+            style.offsets = label.glyphOffsets;
+            list.Text(font, label.text, element.rect, style, element.scale);
         }
+        if (Live(element.particles)) DrawParticles(list, element);
+    }
+    list.ClearClip();
+}
+
+void UiSystem::DrawParticles(DrawList2D& list, const Element& element) {
+    const UiParticleSystem& system = *element.particles;
+    if (system.Particles().empty()) return;
+    const UiTexture texture = system.picture.empty() ? UiTexture{} : list.Picture(system.picture);
+    const Color base = Faded(system.color, element.alpha);
+    for (const UiParticleSystem::Particle& particle : system.Particles()) {
+        // Fades out over the last fifth of its life.
+        const float fade = particle.lifetime > 0 ? (particle.lifetime - particle.age) / (0.2f * particle.lifetime) : 0;
+        const float half = particle.size * 0.5f;
+        list.Image({particle.position.x - half, particle.position.y - half, particle.size, particle.size}, texture,
+                   Faded(base, std::clamp(fade, 0.0f, 1.0f)));
     }
 }

@@ -2,17 +2,22 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/render/Matrix.h"
 #include "platform/render/ui/UiTypes.h"
 
 #include <span>
 #include <vector>
 
+class Camera;
 class DrawList2D;
+class Engine;
 class Font;
 class GameObject;
 class UiButton;
 class UiImage;
 class UiLabel;
+class UiParticleSystem;
+class UiWorldAnchor;
 
 // What the pointer landed on: the topmost element that catches hits, and the button it belongs to
 // (its own or the nearest enabled one above it), which may be non-interactable.
@@ -27,8 +32,14 @@ struct UiHit {
 //
 // Draw and hit order: layers (UiCanvasLayer) by sorting order, then elements in hierarchy order
 // (parents before children, siblings in order); the last drawn is the first hit. An element is an
-// object under a layer with a UiImage, UiLabel or UiButton; objects that are inactive, under a
-// disabled layer, or outside every layer are skipped.
+// object under a layer with a UiImage, UiLabel, UiButton or UiParticleSystem; objects that are
+// inactive, under a disabled layer, or outside every layer are skipped. On one object the image
+// draws first, then the label, then the particles.
+//
+// A UiMask cuts everything below it, drawing and hits alike, to its rect. A UiWorldAnchor places
+// its element over a world point as the render camera sees it (see UiWorldAnchor); while that
+// point is behind the camera, or there is no camera, the element and everything below it are
+// skipped.
 //
 // While enabled it answers Input's over-UI query, and in its Update it sends the frame's pointer
 // press and release to buttons.
@@ -42,8 +53,12 @@ public:
         UiImage* image = nullptr;  // drawn before the label of the same object
         UiLabel* label = nullptr;
         UiButton* button = nullptr;
+        UiParticleSystem* particles = nullptr;  // drawn after the label
         UiRect rect;
+        UiRect clip;          // the masks' overlap, when `clipped`
         float alpha = 1;      // product of the canvas groups above
+        float scale = 1;      // product of the RectTransform scales on and above it (text size follows)
+        bool clipped = false;
         bool catchesHits = false;
         int layer = 0;        // index in discovery order
     };
@@ -51,6 +66,10 @@ public:
     // The visible canvas; the renderer passes UiCanvas::ForDrawable each frame. 1080x1920 until set.
     void SetScreen(UiCanvas value) { screen = value; }
     const UiCanvas& Screen() const { return screen; }
+    // The live, enabled UI system of `engine`, if any (the one enabled last, if there are several).
+    static UiSystem* Find(Engine& engine);
+    // Its screen, else the reference canvas (headless runs and tests without a UI system).
+    static UiCanvas ScreenOf(Engine& engine);
 
     // Re-reads the hierarchy; the elements in draw order.
     std::span<const Element> Collect();
@@ -59,7 +78,8 @@ public:
     UiHit RaycastPointer(Vec2 pointerPosition) { return Raycast(pointerPosition * kCanvasPerPointerUnit); }
     bool IsOverUI(Vec2 pointerPosition) { return static_cast<bool>(RaycastPointer(pointerPosition)); }
 
-    // Appends every drawn image and label, bottom to top, to `list` (which it does not clear).
+    // Appends every drawn image, label and particle, bottom to top, to `list` (which it does not
+    // clear). Masks set the list's clip as they go; it is left cleared.
     void Build(DrawList2D& list, const Font& font);
 
     // The button holding the current press, if any.
@@ -74,19 +94,30 @@ private:
     struct Context {
         int layer = -1;
         UiRect rect;
+        UiRect clip;
         float scale = 1;
         float alpha = 1;
+        bool clipped = false;
         bool blocksRaycasts = true;
+    };
+    // The render camera, looked up once per Collect and only if a world anchor asks.
+    struct WorldView {
+        bool looked = false;
+        const Camera* camera = nullptr;
+        Mat4 viewProjection;
     };
     struct Layer {
         int sortingOrder = 0;
         int index = 0;
     };
     void Visit(GameObject& node, Context context);
+    bool PlaceInWorld(const GameObject& node, const UiWorldAnchor& anchor, Context& context);
+    void DrawParticles(DrawList2D& list, const Element& element);
     void HandlePointer();
 
     UiCanvas screen;
     std::vector<Element> elements;
     std::vector<Layer> layers;
+    WorldView view;
     Ref<UiButton> pressed;
 };

@@ -86,4 +86,54 @@ TEST(UiRectTransform, NestedParentsCarryRectAndScale) {
     ExpectRect(elements[0].rect, expected, "collected");
 }
 
+// Effects put an element on a point found elsewhere (a coin flying to a counter): whatever the
+// element's anchors and pivot and its parents' placement and scale, the anchoredPosition returned
+// must land its pivot on that point.
+TEST(UiRectTransform, AnchoredPositionForLandsThePivotOnThePoint) {
+    struct Case {
+        std::string name;
+        Vec2 anchorMin, anchorMax, pivot;
+        float ownScale;
+        bool underPanel;  // under a scaled, off-centre panel rather than on the canvas
+        Vec2 point;
+    };
+    const std::vector<Case> cases = {
+        {"on the canvas, centre anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, 1, false, {100, 1700}},
+        {"on the canvas, bottom-right anchor, corner pivot", {1, 1}, {1, 1}, {1, 1}, 1, false, {540, 960}},
+        {"own scale does not move the pivot", {0, 0}, {0, 0}, {0.2f, 0.7f}, 3, false, {10, 20}},
+        {"under a panel, centre anchor", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, 1, true, {900, 300}},
+        {"under a panel, stretched with an odd pivot", {0.1f, 0.2f}, {0.7f, 0.9f}, {0.25f, 1}, 1, true, {-50, 2000}},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        const Vec2 screen{1080, 2160};
+        GameObject& canvas = engine.CreateObject("Canvas");
+        canvas.AddComponent<UiCanvasLayer>();
+        GameObject* parent = &canvas;
+        if (c.underPanel) {
+            GameObject& panel = engine.CreateObject("Panel", &canvas);
+            RectTransform& panelRect = panel.AddComponent<RectTransform>();
+            panelRect.SetFixed({0, 1}, {600, 400}, {350, -300});
+            panelRect.scale = 0.5f;
+            GameObject& inner = engine.CreateObject("Inner", &panel);
+            RectTransform& innerRect = inner.AddComponent<RectTransform>();
+            innerRect.SetFixed({1, 0}, {300, 200}, {-40, 60});
+            innerRect.scale = 0.8f;
+            parent = &inner;
+        }
+        GameObject& item = engine.CreateObject("Item", parent);
+        RectTransform& rect = item.AddComponent<RectTransform>();
+        rect.anchorMin = c.anchorMin;
+        rect.anchorMax = c.anchorMax;
+        rect.pivot = c.pivot;
+        rect.sizeDelta = {120, 80};
+        rect.scale = c.ownScale;
+
+        rect.anchoredPosition = rect.AnchoredPositionFor(c.point, screen);
+        const UiRect placed = rect.WorldRect(screen);
+        EXPECT_NEAR(placed.x + placed.width * c.pivot.x, c.point.x, 0.01f) << c.name;
+        EXPECT_NEAR(placed.y + placed.height * c.pivot.y, c.point.y, 0.01f) << c.name;
+    }
+}
+
 }  // namespace

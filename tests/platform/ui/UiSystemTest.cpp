@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,6 +227,64 @@ TEST_F(UiSystemTest, CanvasGroupsMultiplyAlpha) {
     EXPECT_EQ(ui.Raycast({5, 5}).object, &leaf);
 }
 
+// Effects reach the screen through Find/ScreenOf; they must never get a system that is not live.
+TEST(UiSystemFind, FindsOnlyTheLiveSystem) {
+    struct Case {
+        std::string name;
+        std::function<void(Engine&, UiSystem&)> change;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"enabled", [](Engine&, UiSystem&) {}, true},
+        {"kept over a scene change",
+         [](Engine& engine, UiSystem& system) {
+             engine.DontDestroyOnLoad(system.Owner());
+             engine.RegisterScene(1, "Next", [](Engine&) {});
+             engine.LoadScene(1);
+             engine.Step(kFrame);
+         },
+         true},
+        {"disabled", [](Engine&, UiSystem& system) { system.SetEnabled(false); }, false},
+        {"object inactive", [](Engine&, UiSystem& system) { system.Owner().SetActive(false); }, false},
+        {"destroyed",
+         [](Engine& engine, UiSystem& system) {
+             engine.Destroy(system.Owner());
+             engine.Step(kFrame);
+         },
+         false},
+        {"disabled, then enabled again",
+         [](Engine&, UiSystem& system) {
+             system.SetEnabled(false);
+             system.SetEnabled(true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        EXPECT_EQ(UiSystem::Find(engine), nullptr) << c.name;
+        EXPECT_FLOAT_EQ(UiSystem::ScreenOf(engine).height, UiCanvas::kReferenceHeight) << c.name;
+
+        UiSystem& system = engine.CreateObject("Ui").AddComponent<UiSystem>();
+        system.SetScreen(UiCanvas::ForDrawable(1080, 2340));
+        c.change(engine, system);
+        if (c.found) {
+            EXPECT_EQ(UiSystem::Find(engine), &system) << c.name;
+            EXPECT_FLOAT_EQ(UiSystem::ScreenOf(engine).height, 2340) << c.name;
+        } else {
+            EXPECT_EQ(UiSystem::Find(engine), nullptr) << c.name;
+            EXPECT_FLOAT_EQ(UiSystem::ScreenOf(engine).height, UiCanvas::kReferenceHeight) << c.name;
+        }
+    }
+}
+
+TEST(UiSystemFind, EachEngineFindsItsOwn) {
+    Engine first;
+    UiSystem& firstUi = first.CreateObject("Ui").AddComponent<UiSystem>();
+    Engine second;
+    EXPECT_EQ(UiSystem::Find(second), nullptr);
+    EXPECT_EQ(UiSystem::Find(first), &firstUi);
+}
+
 class UiSystemBuildTest : public UiSystemTest {
 protected:
     void SetUp() override {
@@ -268,6 +327,108 @@ TEST_F(UiSystemBuildTest, LabelDrawsOverItsOwnImage) {
     EXPECT_NEAR(vertices.back().a, 128, 1);
     EXPECT_GE(vertices.back().x, 0);
     EXPECT_LE(vertices.back().x, 400);
+}
+
+// The extent of the glyph quads of a list, and the left edges of each glyph in order.
+struct Glyphs {
+    UiRect extent;
+    std::vector<UiRect> quads;
+};
+
+Glyphs GlyphsOf(const DrawList2D& list) {
+    Glyphs glyphs;
+    const auto vertices = list.Vertices();
+    float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+    for (std::size_t i = 0; i + 3 < vertices.size(); i += 4) {
+        if (vertices[i].mode != UiVertex::kGlyph) continue;
+        glyphs.quads.push_back({vertices[i].x, vertices[i].y, vertices[i + 2].x - vertices[i].x, vertices[i + 2].y - vertices[i].y});
+        left = std::min(left, vertices[i].x);
+        top = std::min(top, vertices[i].y);
+        right = std::max(right, vertices[i + 2].x);
+        bottom = std::max(bottom, vertices[i + 2].y);
+    }
+    glyphs.extent = {left, top, right - left, bottom - top};
+    return glyphs;
+}
+
+// A window popping in from scale 0 must grow its text with it, not show full-size text in a
+// tiny box; the scales of the label's own RectTransform and of every parent multiply.
+TEST_F(UiSystemBuildTest, TextSizeFollowsTheScalesAbove) {
+    struct Case {
+        std::string name;
+        float windowScale, labelScale;
+    };
+    const std::vector<Case> cases = {
+        {"window at half size", 0.5f, 1},
+        {"label scaled itself", 1, 1.5f},
+        {"both multiply", 0.5f, 3},
+        {"window at scale 0", 0, 1},
+    };
+    const auto glyphsAt = [&](float windowScale, float labelScale) {
+        GameObject& canvas = Canvas("Canvas", 0);
+        GameObject& window = engine.CreateObject("Window", &canvas);
+        window.AddComponent<RectTransform>().SetFixed({0.5f, 0.5f}, {800, 400});
+        window.GetComponent<RectTransform>()->scale = windowScale;
+        GameObject& title = engine.CreateObject("Title", &window);
+        RectTransform& titleRect = title.AddComponent<RectTransform>();
+        titleRect.SetStretch();
+        titleRect.scale = labelScale;
+        UiLabel& label = title.AddComponent<UiLabel>();
+        label.text = "Level <size=90>up</size>";  // pixel sizes in tags scale too
+        label.size = 60;
+        label.align = TextAlign::Centre;
+        label.verticalAlign = TextVerticalAlign::Middle;
+        DrawList2D list;
+        ui.Build(list, *UiTestFont());
+        engine.Destroy(canvas);
+        engine.Step(kFrame);
+        return GlyphsOf(list);
+    };
+    const Glyphs full = glyphsAt(1, 1);
+    ASSERT_FALSE(full.quads.empty());
+    for (const Case& c : cases) {
+        const Glyphs scaled = glyphsAt(c.windowScale, c.labelScale);
+        const float k = c.windowScale * c.labelScale;
+        if (k == 0) {
+            EXPECT_TRUE(scaled.quads.empty()) << c.name;
+            continue;
+        }
+        EXPECT_NEAR(scaled.extent.width, full.extent.width * k, 0.05f) << c.name;
+        EXPECT_NEAR(scaled.extent.height, full.extent.height * k, 0.05f) << c.name;
+        // The whole block shrinks towards the window's pivot, the canvas centre (540, 960).
+        EXPECT_NEAR(scaled.extent.x - 540, (full.extent.x - 540) * k, 0.05f) << c.name;
+        EXPECT_NEAR(scaled.extent.y - 960, (full.extent.y - 960) * k, 0.05f) << c.name;
+    }
+}
+
+TEST_F(UiSystemBuildTest, GlyphOffsetsMoveSingleCharactersAtTheLabelsScale) {
+    const auto glyphsWith = [&](std::vector<GlyphOffset> offsets, float scale) {
+        GameObject& canvas = Canvas("Canvas", 0);
+        GameObject& holder = engine.CreateObject("Holder", &canvas);
+        holder.AddComponent<RectTransform>().SetStretch();
+        holder.GetComponent<RectTransform>()->scale = scale;
+        GameObject& text = engine.CreateObject("Text", &holder);
+        text.AddComponent<RectTransform>().SetFixed({0.5f, 0.5f}, {600, 200});
+        UiLabel& label = text.AddComponent<UiLabel>();
+        label.text = "A B";
+        label.glyphOffsets = std::move(offsets);
+        DrawList2D list;
+        ui.Build(list, *UiTestFont());
+        engine.Destroy(canvas);
+        engine.Step(kFrame);
+        return GlyphsOf(list).quads;
+    };
+    for (const float scale : {1.0f, 0.5f}) {
+        const std::vector<UiRect> still = glyphsWith({}, scale);
+        // The space is the second character: the third entry moves the "B".
+        const std::vector<UiRect> moved = glyphsWith({{}, {{0, -99}, 1}, {{10, -30}, 2}}, scale);
+        ASSERT_EQ(still.size(), 2u);
+        ASSERT_EQ(moved.size(), 2u);
+        EXPECT_EQ(moved[0], still[0]) << "scale " << scale;
+        EXPECT_NEAR(moved[1].Centre().x, still[1].Centre().x + 10 * scale, 0.01f) << "scale " << scale;
+        EXPECT_NEAR(moved[1].Centre().y, still[1].Centre().y - 30 * scale, 0.01f) << "scale " << scale;
+        EXPECT_NEAR(moved[1].width, still[1].width * 2, 0.01f) << "scale " << scale;
+    }
 }
 
 }  // namespace

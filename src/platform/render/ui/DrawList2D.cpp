@@ -18,6 +18,19 @@ Vec2 SquareEdge(float turns) {
     return {x / reach, y / reach};
 }
 
+// Every primitive maps its picture linearly over its rectangle, so a cut point's uv follows from
+// its position alone.
+Vec2 UvAt(const UiQuad& quad, Vec2 point) {
+    return {quad.uv.x + (point.x - quad.rect.x) / quad.rect.width * quad.uv.width,
+            quad.uv.y + (point.y - quad.rect.y) / quad.rect.height * quad.uv.height};
+}
+
+bool Overlaps(UiRect a, UiRect b) { return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom(); }
+
+bool Inside(UiRect inner, UiRect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.Right() <= outer.Right() && inner.Bottom() <= outer.Bottom();
+}
+
 }  // namespace
 
 void DrawList2D::Clear() {
@@ -25,6 +38,7 @@ void DrawList2D::Clear() {
     indices.clear();
     batches.clear();
     openBatchTextured = false;
+    clipping = false;
 }
 
 UiTexture DrawList2D::Picture(std::string_view name) {
@@ -84,27 +98,87 @@ void DrawList2D::AddRectangle(UiRect rect, UiRect uv, const UiQuad& quad, float 
     batches.back().indexCount += 6;
 }
 
+bool DrawList2D::CutToClip(UiRect& rect, UiRect& uv) const {
+    if (!clipping) return true;
+    const float left = std::max(rect.x, clip.x), top = std::max(rect.y, clip.y);
+    const float right = std::min(rect.Right(), clip.Right()), bottom = std::min(rect.Bottom(), clip.Bottom());
+    if (right <= left || bottom <= top) return false;
+    const float uPerX = uv.width / rect.width, vPerY = uv.height / rect.height;
+    uv = {uv.x + (left - rect.x) * uPerX, uv.y + (top - rect.y) * vPerY, (right - left) * uPerX, (bottom - top) * vPerY};
+    rect = {left, top, right - left, bottom - top};
+    return true;
+}
+
 // A fan from the centre through the rectangle's edge, with a spoke at each corner it passes so
 // the wedge stays straight-edged.
 void DrawList2D::AddRadial(const UiQuad& quad, float mode) {
     const float end = std::clamp(quad.fillAmount, 0.0f, 1.0f);
     const Vec2 centre = quad.rect.Centre();
     const Vec2 half{quad.rect.width * 0.5f, quad.rect.height * 0.5f};
-    const auto vertexAt = [&](Vec2 unit) {
-        const float u = quad.uv.x + (unit.x + 1) * 0.5f * quad.uv.width;
-        const float v = quad.uv.y + (unit.y + 1) * 0.5f * quad.uv.height;
-        return AddVertex(centre.x + unit.x * half.x, centre.y + unit.y * half.y, u, v, quad, mode);
+    const auto pointAt = [&](Vec2 unit) { return Vec2{centre.x + unit.x * half.x, centre.y + unit.y * half.y}; };
+    const auto vertexAt = [&](Vec2 point) {
+        const Vec2 uv = UvAt(quad, point);
+        return AddVertex(point.x, point.y, uv.x, uv.y, quad, mode);
     };
-    const uint32_t hub = vertexAt({0, 0});
-    uint32_t previous = vertexAt(SquareEdge(0));
+    // Only a wedge crossing the clip's edge is cut; the rest keep their shared spokes.
+    const bool cut = clipping && !Inside(quad.rect, clip);
+    Vec2 previousPoint = pointAt(SquareEdge(0));
+    uint32_t hub = 0, previous = 0;
+    if (!cut) {
+        hub = vertexAt(centre);
+        previous = vertexAt(previousPoint);
+    }
     for (int eighth = 1; eighth <= 8; ++eighth) {
         const float turns = std::min(static_cast<float>(eighth) / 8, end);
         // Corners sit at odd eighths; the even ones are edge midpoints, kept so each spoke is short.
-        const uint32_t next = vertexAt(SquareEdge(turns));
-        indices.insert(indices.end(), {hub, previous, next});
+        const Vec2 nextPoint = pointAt(SquareEdge(turns));
+        if (cut) {
+            AddClippedTriangle({centre, previousPoint, nextPoint}, quad, mode);
+        } else {
+            const uint32_t next = vertexAt(nextPoint);
+            indices.insert(indices.end(), {hub, previous, next});
+            batches.back().indexCount += 3;
+            previous = next;
+        }
+        previousPoint = nextPoint;
+        if (turns >= end) break;
+    }
+}
+
+void DrawList2D::AddClippedTriangle(const Vec2 (&corners)[3], const UiQuad& quad, float mode) {
+    // Each of the four edges adds at most one corner: seven at most.
+    Vec2 polygon[8] = {corners[0], corners[1], corners[2]};
+    Vec2 kept[8];
+    int count = 3;
+    // Keeps the part where `distance` is not negative.
+    const auto cutBy = [&](auto distance) {
+        int keptCount = 0;
+        for (int i = 0; i < count; ++i) {
+            const Vec2 a = polygon[i], b = polygon[(i + 1) % count];
+            const float da = distance(a), db = distance(b);
+            if (da >= 0) kept[keptCount++] = a;
+            if ((da >= 0) != (db >= 0)) kept[keptCount++] = a + (b - a) * (da / (da - db));
+        }
+        std::copy(kept, kept + keptCount, polygon);
+        count = keptCount;
+    };
+    cutBy([&](Vec2 p) { return p.x - clip.x; });
+    cutBy([&](Vec2 p) { return clip.Right() - p.x; });
+    cutBy([&](Vec2 p) { return p.y - clip.y; });
+    cutBy([&](Vec2 p) { return clip.Bottom() - p.y; });
+    if (count < 3) return;
+
+    const auto vertexAt = [&](Vec2 point) {
+        const Vec2 uv = UvAt(quad, point);
+        return AddVertex(point.x, point.y, uv.x, uv.y, quad, mode);
+    };
+    const uint32_t first = vertexAt(polygon[0]);
+    uint32_t previous = vertexAt(polygon[1]);
+    for (int i = 2; i < count; ++i) {
+        const uint32_t next = vertexAt(polygon[i]);
+        indices.insert(indices.end(), {first, previous, next});
         batches.back().indexCount += 3;
         previous = next;
-        if (turns >= end) break;
     }
 }
 
@@ -115,23 +189,29 @@ void DrawList2D::Quad(const UiQuad& quad) {
                        : quad.texture.kind == UiTexture::Kind::FontAtlas ? UiVertex::kGlyph
                                                                           : UiVertex::kImage;
     switch (quad.fill) {
-        case UiFill::Whole:
+        case UiFill::Whole: {
+            UiRect rect = quad.rect;
+            UiRect uv = quad.uv;
+            if (!CutToClip(rect, uv)) return;
             UseTexture(quad.texture, textured);
-            AddRectangle(quad.rect, quad.uv, quad, mode);
+            AddRectangle(rect, uv, quad, mode);
             break;
+        }
         case UiFill::Horizontal: {
             const float amount = std::clamp(quad.fillAmount, 0.0f, 1.0f);
             if (amount <= 0) return;
-            UseTexture(quad.texture, textured);
             UiRect rect = quad.rect;
             UiRect uv = quad.uv;
             rect.width *= amount;
             uv.width *= amount;
+            if (!CutToClip(rect, uv)) return;
+            UseTexture(quad.texture, textured);
             AddRectangle(rect, uv, quad, mode);
             break;
         }
         case UiFill::Radial:
             if (quad.fillAmount <= 0) return;
+            if (clipping && !Overlaps(quad.rect, clip)) return;
             UseTexture(quad.texture, textured);
             AddRadial(quad, mode);
             break;
@@ -189,11 +269,13 @@ void DrawList2D::Ring(UiRect rect, float thickness, float amount, Color color) {
     Quad(quad);
 }
 
-void DrawList2D::Text(const Font& font, std::string_view text, UiRect box, const TextStyle& style) {
-    LayoutText(font, text, box, style, layout);
+void DrawList2D::Text(const Font& font, std::string_view text, UiRect box, const TextStyle& style, float scale) {
+    if (scale <= 0) return;
+    LayoutText(font, text, {box.x, box.y, box.width / scale, box.height / scale}, style, layout);
     for (const TextQuad& glyph : layout.quads) {
         UiQuad quad;
-        quad.rect = glyph.rect;
+        quad.rect = {box.x + (glyph.rect.x - box.x) * scale, box.y + (glyph.rect.y - box.y) * scale, glyph.rect.width * scale,
+                     glyph.rect.height * scale};
         quad.uv = glyph.uv;
         quad.color = glyph.color;
         quad.texture = glyph.picture.empty() ? UiTexture{UiTexture::Kind::FontAtlas, 0, &font} : Picture(glyph.picture);

@@ -70,9 +70,21 @@ struct UiQuad {
 // so rebuilding a steady HUD each frame does not allocate. Consecutive primitives on one texture
 // share a batch; plain colour joins whatever batch is open, so panels, bars and text of one font
 // cost one draw.
+//
+// A clip rectangle cuts every primitive added while it is set: rectangles and glyphs are cut with
+// their pictures (the cut keeps the full shape's rounded corners), wedges and rings polygon by
+// polygon. The renderer needs no scissor, so clipped and unclipped primitives still share batches.
 class DrawList2D {
 public:
+    // Also drops the clip.
     void Clear();
+
+    // Primitives added from now on are cut to `rect` (canvas pixels), until ClearClip().
+    void SetClip(UiRect rect) {
+        clip = rect;
+        clipping = true;
+    }
+    void ClearClip() { clipping = false; }
 
     void Rectangle(UiRect rect, Color color, float cornerRadius = 0);
     void Image(UiRect rect, UiTexture texture, Color tint = Color::White(), UiRect uv = {0, 0, 1, 1});
@@ -84,8 +96,10 @@ public:
     // A circular ring `thickness` thick, filled clockwise from the top.
     void Ring(UiRect rect, float thickness, float amount, Color color);
     void Quad(const UiQuad& quad);
-    // Lays `text` out in `box` (see LayoutText) and adds its glyphs and sprites.
-    void Text(const Font& font, std::string_view text, UiRect box, const TextStyle& style);
+    // Lays `text` out in `box` (see LayoutText) and adds its glyphs and sprites. With `scale` it is
+    // drawn that many times its size: laid out as in a box `scale` times smaller, then grown about
+    // the box's corner, so pixel sizes in tags and glyph offsets grow with it.
+    void Text(const Font& font, std::string_view text, UiRect box, const TextStyle& style, float scale = 1);
 
     // The texture for a content picture name, <content>/textures/<name>.png.
     UiTexture Picture(std::string_view name);
@@ -101,11 +115,15 @@ private:
     uint32_t AddVertex(float x, float y, float u, float v, const UiQuad& quad, float mode);
     void AddRectangle(UiRect rect, UiRect uv, const UiQuad& quad, float mode);
     void AddRadial(const UiQuad& quad, float mode);
+    void AddClippedTriangle(const Vec2 (&corners)[3], const UiQuad& quad, float mode);
+    bool CutToClip(UiRect& rect, UiRect& uv) const;
 
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiBatch> batches;
     bool openBatchTextured = false;  // false while the open batch holds only plain colour
+    UiRect clip;
+    bool clipping = false;
     TextLayout layout;               // scratch for Text
     std::vector<std::string> pictureNames;
     std::map<std::string, uint32_t, std::less<>> pictureIndex;

@@ -1,0 +1,30 @@
+#include "app/UiOverlay.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
+
+#include <string>
+
+UiOverlay::UiOverlay(Engine& engine, Renderer& renderer)
+    : engine(engine), renderer(renderer), uiRenderer(engine.Content().Folder()) {
+    std::string error;
+    font = Font::LoadUiFont({}, error);
+    if (!font) {
+        Log::Error("the HUD is not drawn: {}", error);
+        return;
+    }
+    renderer.SetOverlay([this](int width, int height) { Draw(width, height); });
+}
+
+UiOverlay::~UiOverlay() { renderer.SetOverlay(nullptr); }
+
+void UiOverlay::Draw(int width, int height) {
+    UiSystem* ui = UiSystem::Find(engine);
+    if (!ui) return;
+    ui->SetScreen(UiCanvas::ForDrawable(width, height));
+    list.Clear();
+    ui->Build(list, *font);
+    uiRenderer.Draw(list, width, height);
+}

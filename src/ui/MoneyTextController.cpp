@@ -1,0 +1,87 @@
+#include "ui/MoneyTextController.h"
+
+#include "core/IdleUtils.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/TransformTweens.h"
+#include "platform/ui/UiLabel.h"
+
+#include <fmt/format.h>
+
+namespace {
+constexpr int kInitialCapacity = 4;
+constexpr int kMostKept = 100;
+constexpr float kShowY = 1;
+constexpr float kRiseY = 1.25f;
+constexpr float kGrowIn = 0.3f;
+constexpr float kRise = 0.5f;
+constexpr float kStay = 1.25f;
+constexpr float kShrinkOut = 0.2f;
+}  // namespace
+
+void MoneyTextController::Start() { BuildPool(); }
+
+void MoneyTextController::BuildPool() {
+    if (moneyTextPool) return;
+    if (!GetEngine().HasTemplate(moneyTextTemplate)) {
+        // Said once: every kill would repeat it.
+        if (!templateReported) Log::Error("money texts: no template at '{}'", moneyTextTemplate);
+        templateReported = true;
+        return;
+    }
+    moneyTextPool.emplace([this] { return CreateLabel(); },
+                          [](const Ref<UiLabel>& label) {
+                              if (label) label->Owner().SetActive(true);
+                          },
+                          [](const Ref<UiLabel>& label) {
+                              if (label) label->Owner().SetActive(false);
+                          },
+                          [](const Ref<UiLabel>& label) {
+                              if (label) label->GetEngine().Destroy(label->Owner());
+                          },
+                          kInitialCapacity, kMostKept);
+}
+
+Ref<UiLabel> MoneyTextController::CreateLabel() {
+    GameObject* object = GetEngine().Instantiate(moneyTextTemplate, Vec3::Zero(), Quat::Euler(rotation), &Owner());
+    if (!object) return nullptr;
+    // The root is what moves, grows and is pooled, so it carries the label.
+    UiLabel* label = object->GetComponent<UiLabel>();
+    if (!label) {
+        Log::Error("money texts: the root of '{}' has no label", moneyTextTemplate);
+        GetEngine().Destroy(*object);
+    }
+    return label;
+}
+
+void MoneyTextController::ShowText(const BigAmount& amount, Vec3 position, bool isGold) {
+    // Kills can pay out before this controller's first frame.
+    BuildPool();
+    if (!moneyTextPool) return;
+    const Ref<UiLabel> label = moneyTextPool->Get();
+    if (!label) return;
+
+    label->text = fmt::format(fmt::runtime(isGold ? GoldFormat : MoneyFormat), IdleUtils::FormatNumber(amount));
+    Transform& transform = label->Owner().GetTransform();
+    transform.SetPosition({position.x, kShowY, position.z});
+    transform.SetLocalScale(Vec3::Zero());
+
+    TweenRunner& tweens = GetEngine().Tweens();
+    DoScale(tweens, transform, 1, kGrowIn).SetEase(Ease::OutBack);
+    tweens
+        .To([&transform] { return transform.Position().y; },
+            [&transform](float y) {
+                const Vec3 at = transform.Position();
+                transform.SetPosition({at.x, y, at.z});
+            },
+            kRiseY, kRise)
+        .SetEase(Ease::OutBack)
+        .SetTarget(label->Owner().Life(), &label->Owner());
+    Ref<MoneyTextController> self(this);
+    DoScale(tweens, transform, 0, kShrinkOut)
+        .SetEase(Ease::InBack)
+        .SetDelay(kStay)
+        .OnComplete([self, label] {
+            if (self && self->moneyTextPool && label) self->moneyTextPool->Release(label);
+        });
+}

@@ -1,0 +1,320 @@
+#include "GameSceneFixture.h"
+
+#include "core/IdleUtils.h"
+#include "core/RemoteConfig.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiSystem.h"
+#include "services/AdService.h"
+#include "ui/GameCanvas.h"
+#include "ui/GoldRewardModal.h"
+#include "ui/LevelUpModal.h"
+#include "ui/LockedButton.h"
+#include "ui/RvCountdownIcon.h"
+#include "ui/UIManager.h"
+#include "ui/UpgradeButton.h"
+#include "ui/UpgradeModal.h"
+
+#include <string>
+
+namespace {
+
+// An ad network that always has a video and never shows one.
+class ReadyAds : public AdService {
+public:
+    bool IsRewardedVideoAvailable() const override { return true; }
+    void ShowRewardedAd(std::function<void(bool)> onFinished) override { onFinished(false); }
+};
+
+// Restores the process-start promotion values a test changes.
+struct PromotionValues {
+    int level = RemoteConfig::SkipAdsPromoLevel;
+    int amount = RemoteConfig::SkipAdsPromoAmount;
+    ~PromotionValues() {
+        RemoteConfig::SkipAdsPromoLevel = level;
+        RemoteConfig::SkipAdsPromoAmount = amount;
+    }
+};
+
+class GameHudTest : public GameSceneFixture {
+protected:
+    GameCanvas& Hud() {
+        GameCanvas* hud = nullptr;
+        UIManager::Instance().TryGetCanvas(hud);
+        EXPECT_NE(hud, nullptr);
+        return *hud;
+    }
+    GameObject* Find(std::string_view path) const { return engine->FindObject(path); }
+    bool Shown(std::string_view path) const {
+        const GameObject* object = Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+    // Presses and releases the pointer over the middle of a named button, like a finger.
+    void Tap(std::string_view path) {
+        GameObject* object = Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        const UiCanvas screen = UiSystem::ScreenOf(*engine);
+        const Vec2 point = object->GetComponent<RectTransform>()->WorldRect({screen.width, screen.height}).Centre() * 0.5f;
+        engine->GetInput().QueuePointerDown(point);
+        engine->Step(kFrame);
+        engine->GetInput().QueuePointerUp(point);
+        engine->Step(kFrame);
+    }
+    std::string Text(std::string_view path) const { return Find(path)->GetComponent<UiLabel>()->text; }
+    GoldRewardModal* OpenRewardWindow() const {
+        GameObject* claim = engine->FindObject("ClaimButton");
+        if (!claim || !claim->ActiveInHierarchy()) return nullptr;
+        for (GameObject* node = claim; node; node = node->Parent()) {
+            if (auto* modal = node->GetComponent<GoldRewardModal>()) return modal;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(GameHudTest, CountersProgressAndStageLabelFollowTheRecord) {
+    StartGame([](GameData& d) {
+        d.Stage = 3;
+        d.Money = BigAmount(1234);
+        d.Gold = BigAmount(7);
+        d.SkipAds = 2;
+        d.TotalMoney = BigAmount(50);
+    });
+    engine->Step(kFrame);
+    GameCanvas& hud = Hud();
+    EXPECT_EQ(hud.moneyLabel->text, IdleUtils::FormatNumber(BigAmount(1234)));
+    EXPECT_EQ(hud.goldLabel->text, "7");
+    EXPECT_EQ(hud.skipAdsLabel->text, "2");
+    EXPECT_EQ(hud.levelLabel->text, "关卡 3");
+    const BigAmount target = Controller()->LevelData()->targetMoney;
+    EXPECT_EQ(hud.progressLabel->text, "50 / " + IdleUtils::FormatNumber(target));
+    EXPECT_FLOAT_EQ(hud.progressFill->fillAmount, static_cast<float>((BigAmount(50) / target).ToDouble()));
+}
+
+TEST_F(GameHudTest, UpgradeButtonsShowPriceMaximumAndTheAdOffer) {
+    struct Case {
+        const char* name;
+        int money;
+        bool ads;
+        int trapRvCount;
+        bool maxTraps;
+        bool trapBuy, trapAd, speedAd;
+        const char* trapCost;  // nullptr: the formatted price
+    };
+    const Case cases[] = {
+        {"affordable, no ads", 1000000, false, 0, false, true, false, false, nullptr},
+        {"too poor, no ads", 0, false, 0, false, false, false, false, nullptr},
+        {"too poor, ads ready", 0, true, 0, false, false, true, true, nullptr},
+        {"affordable never offers the ad", 1000000, true, 0, false, true, false, false, nullptr},
+        {"rewarded trap upgrades used up", 0, true, 99, false, false, false, true, nullptr},
+        {"every slot built", 0, true, 0, true, false, false, true, "最大"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame([&](GameData& d) {
+            d.Stage = 2;  // past the grace phase of stage 1
+            d.Money = BigAmount(c.money);
+            d.TrapRVCount = c.trapRvCount;
+        });
+        if (c.maxTraps) Data().TrapLevel = Controller()->Level->MaxTrap();
+        if (c.ads) engine->CreateObject("Ads").AddComponent<ReadyAds>();
+        RunSeconds(11);  // beyond the rest after the (never made) last rewarded request
+        if (c.money == 0) Data().Money = BigAmount(0);
+        engine->Step(kFrame);
+        UpgradeButton& trap = *Hud().trapButton;
+        EXPECT_EQ(trap.button->interactable, c.trapBuy);
+        EXPECT_EQ(trap.rvButton->ActiveSelf(), c.trapAd);
+        EXPECT_EQ(Hud().speedButton->rvButton->ActiveSelf(), c.speedAd);
+        EXPECT_EQ(trap.costLabel->text, c.trapCost ? std::string(c.trapCost) : IdleUtils::FormatNumber(Controller()->TrapPrice()));
+        if (c.maxTraps) {
+            EXPECT_FALSE(trap.moneyIcon->Owner().ActiveSelf());
+            EXPECT_FALSE(trap.shadow->Enabled());
+        }
+        EXPECT_EQ(trap.icon->picture, c.trapBuy || c.maxTraps ? trap.iconDefaultSprite : trap.iconDisabledSprite);
+    }
+}
+
+TEST_F(GameHudTest, AdButtonsRestForTenSecondsAfterARewardedRequest) {
+    StartGame([](GameData& d) { d.Stage = 2; });
+    engine->CreateObject("Ads").AddComponent<ReadyAds>();
+    RunSeconds(11);
+    Data().Money = BigAmount(0);  // nothing affordable, so every button offers the ad
+    engine->Step(kFrame);
+    UpgradeButton& enemies = *Hud().enemiesButton;
+    ASSERT_TRUE(enemies.rvButton->ActiveSelf());
+    Tap("EnemiesButton/AdButton");  // the request; the stand-in network shows nothing
+    EXPECT_FALSE(enemies.rvButton->ActiveSelf());
+    EXPECT_FALSE(Hud().speedButton->rvButton->ActiveSelf());
+    RunSeconds(9.5);
+    Data().Money = BigAmount(0);
+    engine->Step(kFrame);
+    EXPECT_FALSE(enemies.rvButton->ActiveSelf());
+    RunSeconds(1);
+    Data().Money = BigAmount(0);
+    engine->Step(kFrame);
+    EXPECT_TRUE(enemies.rvButton->ActiveSelf());
+}
+
+TEST_F(GameHudTest, TappingABuyButtonBuysTheRunningUpgrade) {
+    StartGame([](GameData& d) { d.Money = BigAmount(1000000); });
+    engine->Step(kFrame);
+    const int before = Data().EnemyLevel;
+    Tap("EnemiesButton/Buy");
+    EXPECT_EQ(Data().EnemyLevel, before + 1);
+    EXPECT_EQ(Hud().enemiesButton->levelLabel->text, std::to_string(before + 1));
+}
+
+TEST_F(GameHudTest, ReachingTheTargetOpensTheLevelUpWindowOnce) {
+    StartGame();
+    GameCanvas& hud = Hud();
+    EXPECT_FALSE(hud.nextLevelButton->ActiveSelf());
+    Data().TotalMoney = Controller()->LevelData()->targetMoney;
+    engine->Step(kFrame);
+    EXPECT_TRUE(hud.levelUpModal->IsActive());
+    EXPECT_TRUE(hud.nextLevelButton->ActiveSelf());
+    RunSeconds(1);
+    hud.levelUpModal->Hide();
+    RunSeconds(1);
+    EXPECT_FALSE(hud.levelUpModal->IsActive());
+    Data().TotalMoney = Controller()->LevelData()->targetMoney * BigAmount(2);
+    RunSeconds(1);
+    EXPECT_FALSE(hud.levelUpModal->IsActive());  // not by itself again
+    EXPECT_TRUE(hud.nextLevelButton->ActiveSelf());
+    Tap("NextLevelButton");  // brings it back
+    EXPECT_TRUE(hud.levelUpModal->IsActive());
+}
+
+TEST_F(GameHudTest, NextStageSavesAndReloadsWithTheGoldRewardWindow) {
+    StartGame();
+    Data().TotalMoney = Controller()->LevelData()->targetMoney;
+    RunSeconds(1);
+    Tap("LevelUpModal/Panel/NextStageButton");
+    engine->Step(kFrame);
+    engine->Step(kFrame);
+    EXPECT_EQ(Data().Stage, 2);
+    EXPECT_TRUE(Data().CanClaimGold);
+    EXPECT_EQ(DataManager::Load().Stage, 2);
+
+    RunSeconds(1);
+    GoldRewardModal* window = OpenRewardWindow();
+    ASSERT_NE(window, nullptr);
+    const BigAmount reward = Controller()->LevelData()->goldReward;
+    EXPECT_EQ(window->goldLabel->text, reward.ToString());
+    Tap("ClaimButton");
+    EXPECT_EQ(Data().Gold, reward);
+    EXPECT_FALSE(Data().CanClaimGold);
+    RunSeconds(1);
+    EXPECT_EQ(OpenRewardWindow(), nullptr);  // destroyed on hide
+}
+
+TEST_F(GameHudTest, SkipAdPromotionFollowsTheGoldWindowOnce) {
+    PromotionValues restore;
+    RemoteConfig::SkipAdsPromoLevel = 2;
+    RemoteConfig::SkipAdsPromoAmount = 3;
+    StartGame([](GameData& d) {
+        d.Stage = 2;
+        d.CanClaimGold = true;
+    });
+    RunSeconds(1);
+    ASSERT_NE(OpenRewardWindow(), nullptr);
+    EXPECT_EQ(OpenRewardWindow()->goldLabel->text, Controller()->LevelData()->goldReward.ToString());
+    Tap("ClaimButton");
+    RunSeconds(1);
+    GoldRewardModal* promotion = OpenRewardWindow();
+    ASSERT_NE(promotion, nullptr);
+    EXPECT_EQ(promotion->goldLabel->text, "3");
+    Tap("ClaimButton");
+    EXPECT_EQ(Data().SkipAds, 3);
+    EXPECT_TRUE(Data().SkipAdsRewardClaimed);
+    EXPECT_TRUE(Hud().FieldsFrozen());
+    RunSeconds(6);
+    EXPECT_FALSE(Hud().FieldsFrozen());
+    EXPECT_EQ(Hud().skipAdsLabel->text, "3");
+
+    // Claimed once per save: the next start shows nothing.
+    StartGame([](GameData& d) {
+        d.Stage = 3;
+        d.SkipAdsRewardClaimed = true;
+    });
+    RunSeconds(1);
+    EXPECT_EQ(OpenRewardWindow(), nullptr);
+    RemoteConfig::SkipAdsPromoAmount = 0;
+    StartGame([](GameData& d) { d.Stage = 3; });
+    RunSeconds(1);
+    EXPECT_EQ(OpenRewardWindow(), nullptr);
+}
+
+TEST_F(GameHudTest, GoldMenuLocksOnStageOneWithoutGoldAndBadgesAffordableUpgrades) {
+    StartGame();
+    engine->Step(kFrame);
+    GameCanvas& hud = Hud();
+    EXPECT_FALSE(hud.upgradesButton->Interactable());
+    EXPECT_TRUE(Shown("LeftColumn/UpgradesButton/Lock"));
+    const RectTransform* goldPanel = Find("RightColumn/GoldPanel")->GetComponent<RectTransform>();
+    EXPECT_FLOAT_EQ(goldPanel->anchoredPosition.x, 120);
+    EXPECT_FALSE(hud.upgradeAvailableIcon->ActiveSelf());
+
+    Data().Gold = BigAmount(1000000);
+    RunSeconds(0.6);  // the badge is checked every 30 frames
+    EXPECT_TRUE(hud.upgradesButton->Interactable());
+    EXPECT_FALSE(Shown("LeftColumn/UpgradesButton/Lock"));
+    EXPECT_FLOAT_EQ(goldPanel->anchoredPosition.x, -111);
+    EXPECT_FLOAT_EQ(goldPanel->anchoredPosition.y, -245);
+    EXPECT_TRUE(hud.upgradeAvailableIcon->ActiveSelf());
+
+    Tap("LeftColumn/UpgradesButton");
+    EXPECT_TRUE(hud.upgradeModal->IsActive());
+}
+
+TEST_F(GameHudTest, BoostCountdownsShowAndHideByType) {
+    StartGame();
+    GameCanvas& hud = Hud();
+    int completions = 0;
+    hud.ShowRvTimer(RvType::DoubleBlobs, [&] { ++completions; }, 2);
+    EXPECT_TRUE(hud.rvTimers[0]->Owner().ActiveSelf());
+    hud.ShowRvTimer(static_cast<RvType>(7), [&] { ++completions; }, 2);  // no such icon: nothing
+    RunSeconds(2.5);
+    EXPECT_EQ(completions, 1);
+    hud.HideRvTimer(RvType::DoubleBlobs);
+    EXPECT_FALSE(hud.rvTimers[0]->Owner().ActiveSelf());
+    hud.HideRvTimer(static_cast<RvType>(7));
+
+    // The session's own boost goes through the same icon.
+    Controller()->ActivateGateX2(3);
+    EXPECT_TRUE(hud.rvTimers[1]->Owner().ActiveSelf());
+    RunSeconds(3.5);
+    EXPECT_FALSE(Controller()->GateX2Active());
+    EXPECT_FALSE(hud.rvTimers[1]->Owner().ActiveSelf());
+}
+
+TEST_F(GameHudTest, GoldenKillsCreditGoldCoinByCoin) {
+    StartGame([](GameData& d) { d.Stage = 2; });
+    const BigAmount before = Data().Gold;
+    Controller()->OnGoldEarn(BigAmount(5), {});
+    EXPECT_EQ(Data().Gold, before);
+    RunSeconds(1.2);
+    EXPECT_EQ(Data().Gold, before);  // still gathering
+    RunSeconds(4);
+    EXPECT_EQ(Data().Gold, before + BigAmount(5));
+}
+
+TEST_F(GameHudTest, RatingWindowComesFiveMinutesInOnlyWhenNotReviewed) {
+    for (const int reviewed : {0, 1}) {
+        SCOPED_TRACE(reviewed);
+        PlayerSettings::Store().SetInt("Reviewed", reviewed);
+        StartGame();
+        GameObject& ratingObject = engine->CreateObject("Rating", &Hud().Owner());
+        BasicModal& rating = ratingObject.AddComponent<BasicModal>();
+        ratingObject.SetActive(false);
+        Hud().ratingModal = &rating;
+        RunSeconds(299, 0.1f);
+        EXPECT_FALSE(rating.IsActive());
+        RunSeconds(1.5);
+        EXPECT_EQ(rating.IsActive(), reviewed == 0);
+    }
+    PlayerSettings::Store().DeleteKey("Reviewed");
+}
+
+}  // namespace
