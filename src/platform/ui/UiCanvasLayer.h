@@ -1,5 +1,10 @@
 #pragma once
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Object.h"
+
+#include <span>
+
+class Engine;
 
 // A screen-space layer of UI: the elements below this object draw and take pointer hits as one
 // stack, and stacks are ordered by `sortingOrder` (higher on top; equal orders keep the order the
@@ -9,8 +14,18 @@
 // A layer nested under another belongs to the outer one unless `overrideSorting` is set; then it
 // forms its own stack at its own order. That lifts one item (a button a tutorial points at) above
 // a dimming overlay without moving it in the hierarchy.
+//
+// Enabled layers are listed with the engine, so the UI walks only the subtrees under layers and
+// never the rest of the world (a crowded lane holds thousands of objects).
 class UiCanvasLayer : public Behaviour {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;
+
+    // The enabled layers of `engine`, in the order they were enabled (some may since have died).
+    static std::span<const Ref<UiCanvasLayer>> AllEnabled(Engine& engine);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };

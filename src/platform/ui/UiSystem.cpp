@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/ui/DrawList2D.h"
@@ -92,10 +93,8 @@ std::span<const UiSystem::Element> UiSystem::Collect() {
     elements.clear();
     layers.clear();
     view = {};
-    Engine& engine = GetEngine();
-    for (Scene* scene : {&engine.CurrentScene(), &engine.PersistentScene()}) {
-        for (std::size_t i = 0; i < scene->RootCount(); ++i) Visit(scene->Root(i), {});
-    }
+    FindTopLayers();
+    for (std::size_t i = 0; i < topLayerCount; ++i) Visit(*topLayers[i].object, {});
     // Each layer stays in one piece; equal orders keep discovery order.
     std::stable_sort(elements.begin(), elements.end(), [this](const Element& a, const Element& b) {
         const Layer& la = layers[a.layer];
@@ -104,6 +103,43 @@ std::span<const UiSystem::Element> UiSystem::Collect() {
         return la.index < lb.index;
     });
     return elements;
+}
+
+void UiSystem::FindTopLayers() {
+    Engine& engine = GetEngine();
+    topLayerCount = 0;
+    for (const Ref<UiCanvasLayer>& layer : UiCanvasLayer::AllEnabled(engine)) {
+        if (!Live(layer.Get())) continue;
+        GameObject& object = layer->Owner();
+        bool nested = false;
+        bool dying = object.IsDestroyRequested();
+        for (const GameObject* up = object.Parent(); up && !dying; up = up->Parent()) {
+            dying = up->IsDestroyRequested();
+            if (Live(up->GetComponent<UiCanvasLayer>())) nested = true;
+        }
+        if (nested || dying) continue;
+        if (topLayerCount == topLayers.size()) topLayers.emplace_back();
+        TopLayer& top = topLayers[topLayerCount++];
+        top.object = &object;
+        top.position.clear();
+        const GameObject* node = &object;
+        for (; node->Parent(); node = node->Parent()) {
+            const GameObject& parent = *node->Parent();
+            std::size_t index = 0;
+            while (index < parent.ChildCount() && &parent.Child(index) != node) ++index;
+            top.position.push_back(index);
+        }
+        const Scene* scene = node->GetScene();
+        std::size_t rootIndex = 0;
+        if (scene) {
+            while (rootIndex < scene->RootCount() && &scene->Root(rootIndex) != node) ++rootIndex;
+        }
+        top.position.push_back(rootIndex);
+        top.position.push_back(scene == &engine.CurrentScene() ? 0 : 1);
+        std::reverse(top.position.begin(), top.position.end());
+    }
+    std::sort(topLayers.begin(), topLayers.begin() + static_cast<std::ptrdiff_t>(topLayerCount),
+              [](const TopLayer& a, const TopLayer& b) { return a.position < b.position; });
 }
 
 void UiSystem::Visit(GameObject& node, Context context) {

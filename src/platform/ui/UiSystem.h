@@ -110,6 +110,13 @@ private:
         int sortingOrder = 0;
         int index = 0;
     };
+    // A layer with no live layer above it, and where it sits in the hierarchy (scene, then the
+    // sibling index at every level), which orders the layers as a depth-first walk would.
+    struct TopLayer {
+        GameObject* object = nullptr;
+        std::vector<std::size_t> position;
+    };
+    void FindTopLayers();
     void Visit(GameObject& node, Context context);
     bool PlaceInWorld(const GameObject& node, const UiWorldAnchor& anchor, Context& context);
     void DrawParticles(DrawList2D& list, const Element& element);
@@ -118,6 +125,8 @@ private:
     UiCanvas screen;
     std::vector<Element> elements;
     std::vector<Layer> layers;
+    std::vector<TopLayer> topLayers;
+    std::size_t topLayerCount = 0;
     WorldView view;
     Ref<UiButton> pressed;
 };
