@@ -9,10 +9,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/UpgradeModal.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 // The middle of a portrait screen: the play area, away from every HUD button.
@@ -104,7 +106,7 @@ bool AutoPlayer::UseUpgradeMenu() {
     const GameObject* badge = engine.FindObject("LeftColumn/UpgradesButton/Badge");
     const GameObject* menu = engine.FindObject("UpgradeModal");
     if (!menu || !menu->ActiveInHierarchy()) return badge && badge->ActiveInHierarchy() && TapButton("LeftColumn/UpgradesButton");
-    // Rows are named after their upgrade; buy the first affordable one, then close.
+    // The cheapest affordable row (by `Upgrades` index), then close.
     const struct {
         const char* name;
         const char* path;
@@ -112,12 +114,18 @@ bool AutoPlayer::UseUpgradeMenu() {
                 {"damage", "Panel/Row_Damage/BuyButton"},
                 {"tap power", "Panel/Row_ClickPower/BuyButton"},
                 {"luck", "Panel/Row_Luck/BuyButton"}};
-    for (const auto& row : rows) {
-        if (TapButton(menu->Find(row.path))) {
-            ++goldPurchases;
-            Say(fmt::format("bought gold upgrade {} at {:.1f} s", row.name, Clock().Now() - stageStart));
-            return true;
-        }
+    int cheapest = -1;
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        const GameObject* buy = menu->Find(rows[i].path);
+        const UiButton* face = buy && buy->ActiveInHierarchy() ? buy->GetComponent<UiButton>() : nullptr;
+        if (!face || !face->CanPress()) continue;
+        if (cheapest < 0 || UpgradeModal::GetUpgradeCost(i) < UpgradeModal::GetUpgradeCost(cheapest)) cheapest = i;
+    }
+    if (cheapest >= 0 && TapButton(menu->Find(rows[cheapest].path))) {
+        ++goldPurchases;
+        Say(fmt::format("bought gold upgrade {} for {} gold at {:.1f} s", rows[cheapest].name,
+                        IdleUtils::FormatNumber(UpgradeModal::GetUpgradeCost(cheapest)), Clock().Now() - stageStart));
+        return true;
     }
     return TapButton(menu->Find("Panel/CloseButton"));
 }

@@ -87,6 +87,33 @@ TEST_F(UiSystemTest, TopmostIsHighestCanvasOrderThenLastInHierarchy) {
     EXPECT_EQ(ui.Raycast({350, 350}).button, low.Find("L")->GetComponent<UiButton>());
 }
 
+// Only layers are walked, yet layers of equal order still stack in hierarchy order, not in the
+// order they happened to be enabled, wherever they sit under plain objects.
+TEST_F(UiSystemTest, EqualOrdersStackInHierarchyOrderWhateverTheEnableOrder) {
+    GameObject& first = engine.CreateObject("Holder");
+    GameObject& deep = Canvas("Deep", 0, &engine.CreateObject("Plain", &first));
+    Box(deep, "A", {0, 0, 100, 100});
+    GameObject& second = Canvas("Second", 0);
+    Box(second, "B", {0, 0, 100, 100});
+    EXPECT_EQ(HitName({50, 50}), "B");  // later in the hierarchy: on top
+
+    // Re-enabling the first layer lists it last with the engine; it must still stay below.
+    deep.GetComponent<UiCanvasLayer>()->SetEnabled(false);
+    EXPECT_EQ(HitName({50, 50}), "B");
+    deep.GetComponent<UiCanvasLayer>()->SetEnabled(true);
+    EXPECT_EQ(HitName({50, 50}), "B");
+    second.SetActive(false);
+    EXPECT_EQ(HitName({50, 50}), "A");
+
+    // A layer under an inactive object is not there until the object is shown; a destroyed one goes.
+    first.SetActive(false);
+    EXPECT_EQ(HitName({50, 50}), "nothing");
+    first.SetActive(true);
+    EXPECT_EQ(HitName({50, 50}), "A");
+    engine.Destroy(first);
+    EXPECT_EQ(HitName({50, 50}), "nothing");  // at once, though the object lives to the frame's end
+}
+
 TEST_F(UiSystemTest, HiddenOrPassThroughElementsLetTheHitThrough) {
     struct Case {
         std::string name;
