@@ -5,10 +5,10 @@ Seeded and standard-library only, so the pictures are the same on every run.
 """
 import math
 import random
-import struct
 import sys
-import zlib
 from pathlib import Path
+
+from pngfile import png_bytes
 
 WIDTH, HEIGHT = 768, 384
 
@@ -20,16 +20,6 @@ THEMES = {
     "Foundry": ((70, 70, 90), (160, 140, 130), (80, 80, 90), (110, 105, 110)),
     "Volcano": ((60, 30, 40), (230, 110, 60), (70, 40, 40), (120, 60, 50)),
 }
-
-
-def png_bytes(rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def mix(a, b, t):
@@ -58,7 +48,7 @@ def backdrop(theme, colours, seed):
                 colour = mix(top, horizon, y / (HEIGHT * 0.7))
             row += colour
         rows.append(row)
-    return png_bytes(rows)
+    return png_bytes(rows, WIDTH, HEIGHT, alpha=False)
 
 
 def main():

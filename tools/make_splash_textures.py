@@ -6,22 +6,12 @@ stable. Plain Python: zlib for the PNG stream, no imaging library.
 """
 import math
 import random
-import struct
 import sys
-import zlib
 from pathlib import Path
 
+from pngfile import png_bytes
+
 SIZE = 128
-
-
-def png_bytes(pixels, size):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def stain(seed):
@@ -51,7 +41,7 @@ def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "textures"
     out.mkdir(parents=True, exist_ok=True)
     for n in range(1, 6):
-        (out / f"Splash_{n}.png").write_bytes(png_bytes(stain(1000 + n), SIZE))
+        (out / f"Splash_{n}.png").write_bytes(png_bytes(stain(1000 + n), SIZE, SIZE))
     print(f"wrote 5 stains to {out}")
 
 

@@ -7,25 +7,15 @@ nothing random is involved and every run writes the same bytes. Plain Python: zl
 no imaging library.
 """
 import math
-import struct
 import sys
-import zlib
 from pathlib import Path
+
+from pngfile import png_bytes
 
 GRID = 128  # design units per icon side
 OUTLINE = 5.0  # outline width in design units: 2.5 px when the icon is shown at 64 px
 SHADE = 7.0  # how far the lower shade reaches up into a shape
 WHITE = (255, 255, 255)
-
-
-def png_bytes(rows, width, height):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def clamp01(t):

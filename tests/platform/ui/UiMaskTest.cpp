@@ -9,6 +9,8 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiSystem.h"
 
+#include "UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,19 +19,6 @@
 #include <vector>
 
 namespace {
-
-float TriangleArea(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
-    return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
-}
-
-float CoveredArea(const DrawList2D& list) {
-    const auto vertices = list.Vertices();
-    const auto indices = list.Indices();
-    float area = 0;
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-        area += TriangleArea(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
-    return area;
-}
 
 UiRect Extent(std::span<const UiVertex> vertices) {
     if (vertices.empty()) return {};
@@ -41,13 +30,6 @@ UiRect Extent(std::span<const UiVertex> vertices) {
         bottom = std::max(bottom, v.y);
     }
     return {left, top, right - left, bottom - top};
-}
-
-void ExpectRectNear(UiRect actual, UiRect expected, const std::string& name) {
-    EXPECT_NEAR(actual.x, expected.x, 0.01f) << name;
-    EXPECT_NEAR(actual.y, expected.y, 0.01f) << name;
-    EXPECT_NEAR(actual.width, expected.width, 0.01f) << name;
-    EXPECT_NEAR(actual.height, expected.height, 0.01f) << name;
 }
 
 // A picture over (100, 100)-(300, 300) showing the uv square (0.2, 0.4)-(0.6, 0.8): the cut must
@@ -160,17 +142,7 @@ protected:
         return object;
     }
 
-    // A box at `rect` relative to its parent's top-left corner.
-    GameObject& Box(GameObject& parent, const std::string& name, UiRect rect) {
-        GameObject& object = engine.CreateObject(name, &parent);
-        RectTransform& transform = object.AddComponent<RectTransform>();
-        transform.anchorMin = transform.anchorMax = {0, 0};
-        transform.pivot = {0, 0};
-        transform.anchoredPosition = {rect.x, rect.y};
-        transform.sizeDelta = {rect.width, rect.height};
-        object.AddComponent<UiImage>();
-        return object;
-    }
+    GameObject& Box(GameObject& parent, const std::string& name, UiRect rect) { return UiTestBox(engine, parent, name, rect); }
 
     std::string HitName(Vec2 canvasPoint) {
         const UiHit hit = ui.Raycast(canvasPoint);

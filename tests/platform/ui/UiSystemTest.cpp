@@ -10,6 +10,8 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 
+#include "UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,16 +39,7 @@ protected:
     }
 
     // A box at `rect` on the canvas, assuming its parent's rect is the whole canvas.
-    GameObject& Box(GameObject& parent, const std::string& name, UiRect rect) {
-        GameObject& object = engine.CreateObject(name, &parent);
-        RectTransform& transform = object.AddComponent<RectTransform>();
-        transform.anchorMin = transform.anchorMax = {0, 0};
-        transform.pivot = {0, 0};
-        transform.anchoredPosition = {rect.x, rect.y};
-        transform.sizeDelta = {rect.width, rect.height};
-        object.AddComponent<UiImage>();
-        return object;
-    }
+    GameObject& Box(GameObject& parent, const std::string& name, UiRect rect) { return UiTestBox(engine, parent, name, rect); }
 
     UiButton& Button(GameObject& parent, const std::string& name, UiRect rect) {
         UiButton& button = Box(parent, name, rect).AddComponent<UiButton>();

@@ -10,6 +10,8 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiSystem.h"
 
+#include "UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,13 +62,6 @@ protected:
     }
 };
 
-void ExpectRect(UiRect actual, UiRect expected, const std::string& name) {
-    EXPECT_NEAR(actual.x, expected.x, 0.05f) << name;
-    EXPECT_NEAR(actual.y, expected.y, 0.05f) << name;
-    EXPECT_NEAR(actual.width, expected.width, 0.05f) << name;
-    EXPECT_NEAR(actual.height, expected.height, 0.05f) << name;
-}
-
 TEST_F(UiWorldAnchorTest, CentresOnTheScreenPointScaledByDepthAndWorldScale) {
     struct Case {
         std::string name;
@@ -97,12 +92,12 @@ TEST_F(UiWorldAnchorTest, CentresOnTheScreenPointScaledByDepthAndWorldScale) {
 
         const auto element = ElementOf(label);
         ASSERT_TRUE(element) << c.name;
-        ExpectRect(element->rect, c.expected, c.name);
+        ExpectRectNear(element->rect, c.expected, c.name, 0.05f);
         const float scale = c.expected.width / 100;
         EXPECT_NEAR(element->scale, scale, 1e-4f) << c.name;
         const auto child = ElementOf(icon);
         ASSERT_TRUE(child) << c.name;
-        ExpectRect(child->rect, {c.expected.x, c.expected.y, 20 * scale, 10 * scale}, c.name + " (child)");
+        ExpectRectNear(child->rect, {c.expected.x, c.expected.y, 20 * scale, 10 * scale}, c.name + " (child)", 0.05f);
 
         engine.Destroy(holder);
         engine.Step(1.0f / 60);
@@ -151,9 +146,9 @@ TEST_F(UiWorldAnchorTest, FollowsTheRenderCamera) {
     engine.DontDestroyOnLoad(kept);
     GameObject& label = Anchored("Label", {0, 0, 20}, {100, 50});
 
-    ExpectRect(ElementOf(label).value().rect, {490, 935, 100, 50}, "current scene's camera");
+    ExpectRectNear(ElementOf(label).value().rect, {490, 935, 100, 50}, "current scene's camera", 0.05f);
     camera.SetEnabled(false);
-    ExpectRect(ElementOf(label).value().rect, {515, 947.5f, 50, 25}, "persistent camera once the scene has none");
+    ExpectRectNear(ElementOf(label).value().rect, {515, 947.5f, 50, 25}, "persistent camera once the scene has none", 0.05f);
 }
 
 TEST_F(UiWorldAnchorTest, TextScalesWithDistance) {

@@ -4,6 +4,8 @@
 #include "platform/render/ui/TestCard.h"
 #include "UiTestFont.h"
 
+#include "UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,19 +33,6 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace {
 
 constexpr UiRect kBox{100, 200, 400, 400};
-
-float TriangleArea(const UiVertex& a, const UiVertex& b, const UiVertex& c) {
-    return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
-}
-
-float CoveredArea(const DrawList2D& list) {
-    const auto vertices = list.Vertices();
-    const auto indices = list.Indices();
-    float area = 0;
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-        area += TriangleArea(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]);
-    return area;
-}
 
 struct FillCase {
     const char* name;
