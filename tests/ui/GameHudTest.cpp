@@ -7,8 +7,10 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiParticleSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AdService.h"
+#include "ui/AlertManager.h"
 #include "ui/GameCanvas.h"
 #include "ui/GoldRewardModal.h"
 #include "ui/LevelUpModal.h"
@@ -18,7 +20,10 @@
 #include "ui/UpgradeButton.h"
 #include "ui/UpgradeModal.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -315,6 +320,35 @@ TEST_F(GameHudTest, RatingWindowComesFiveMinutesInOnlyWhenNotReviewed) {
         EXPECT_EQ(rating.IsActive(), reviewed == 0);
     }
     PlayerSettings::Store().DeleteKey("Reviewed");
+}
+
+// A misspelt picture name draws nothing and says nothing: every picture the screens name must be
+// a file of the content.
+TEST_F(GameHudTest, EveryPictureTheScreensNameIsInTheContent) {
+    StartGame();
+    std::vector<std::string> names;
+    std::function<void(const GameObject&)> gather = [&](const GameObject& node) {
+        std::vector<UiImage*> images;
+        node.GetComponents(images);
+        for (const UiImage* image : images) {
+            if (!image->picture.empty()) names.push_back(image->picture);
+        }
+        if (const auto* button = node.GetComponent<UpgradeButton>()) {
+            names.push_back(button->iconDefaultSprite);
+            names.push_back(button->iconDisabledSprite);
+        }
+        if (const auto* particles = node.GetComponent<UiParticleSystem>()) names.push_back(particles->picture);
+        for (std::size_t i = 0; i < node.ChildCount(); ++i) gather(node.Child(i));
+    };
+    for (const char* path : {"Home/GoldRewardModal", "Home/SkipAdsRewardModal", "UI/GoldCoin", "SkipadsParticleAttractSystem"}) {
+        ASSERT_NE(engine->Instantiate(path, &Hud().Owner()), nullptr) << path;
+    }
+    gather(Hud().Owner());
+    gather(AlertManager::Instance().Owner());
+    ASSERT_GT(names.size(), 20u);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::filesystem::exists(engine->Content().Folder() / "textures" / (name + ".png"))) << name;
+    }
 }
 
 }  // namespace
