@@ -64,14 +64,14 @@ Counter MakeCounter(GameObject& parent, std::string name, const Place& place, co
 }
 
 // A modal window in its own layer: a backdrop that swallows taps and a rounded panel.
-struct Window {
+struct ModalWindow {
     GameObject* root = nullptr;
     UiImage* backdrop = nullptr;
     GameObject* panel = nullptr;
 };
 
-Window MakeWindow(GameObject& root, Vec2 panelSize, int sortingOrder) {
-    Window window;
+ModalWindow MakeWindow(GameObject& root, Vec2 panelSize, int sortingOrder) {
+    ModalWindow window;
     window.root = &root;
     root.AddComponent<RectTransform>().SetStretch();
     if (sortingOrder >= 0) {
@@ -85,7 +85,7 @@ Window MakeWindow(GameObject& root, Vec2 panelSize, int sortingOrder) {
 }
 
 template <typename Modal>
-Modal& AttachModal(const Window& window, ModalAppearType appear) {
+Modal& AttachModal(const ModalWindow& window, ModalAppearType appear) {
     Modal& modal = window.root->AddComponent<Modal>();
     modal.appearType = appear;
     modal.backdrop = window.backdrop;
@@ -172,7 +172,7 @@ RvCountdownIcon& MakeBoostIcon(GameObject& parent, std::string name, float y, co
 
 LevelUpModal& MakeLevelUpModal(GameObject& hud) {
     GameObject& root = hud.GetEngine().CreateObject("LevelUpModal", &hud);
-    const Window window = MakeWindow(root, {860, 900}, kHudWindowOrder);
+    const ModalWindow window = MakeWindow(root, {860, 900}, kHudWindowOrder);
     LevelUpModal& modal = AttachModal<LevelUpModal>(window, ModalAppearType::FromCenter);
     GameObject& panel = *window.panel;
     UiBuild::Picture(panel, "Trophy", {kTop, {260, 260}, {0, 70}, {0.5f, 0}}, "Icon_Trophy");
@@ -269,7 +269,7 @@ void BuildHud(GameObject& root) {
 // --- the reward windows and the alert box -----------------------------------------------------
 
 void BuildRewardModal(GameObject& root, const std::string& title, const std::string& picture, const std::string& message) {
-    const Window window = MakeWindow(root, {820, 820}, -1);
+    const ModalWindow window = MakeWindow(root, {820, 820}, -1);
     GoldRewardModal& modal = AttachModal<GoldRewardModal>(window, ModalAppearType::FromBottom);
     modal.destroyOnHide = true;
     GameObject& panel = *window.panel;
@@ -291,7 +291,7 @@ void BuildAlertCanvas(GameObject& root) {
     AlertManager& alerts = root.AddComponent<AlertManager>();
 
     GameObject& box = root.GetEngine().CreateObject("AlertModal", &root);
-    const Window window = MakeWindow(box, {860, 600}, -1);
+    const ModalWindow window = MakeWindow(box, {860, 600}, -1);
     BasicModal& modal = AttachModal<BasicModal>(window, ModalAppearType::FromCenter);
     GameObject& panel = *window.panel;
     alerts.alertModal = &modal;
