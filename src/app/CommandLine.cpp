@@ -1,13 +1,20 @@
 #include "app/CommandLine.h"
 
+#include "platform/engine/Time.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
-#include <cmath>
 #include <functional>
 #include <string_view>
 
 namespace {
+
+// Bounds that keep every run finite and short of a day: a frame step below a millisecond or above
+// the engine's cap means nothing, and a run is at most ten million frames.
+constexpr int64_t kMaxFrames = 10'000'000;
+constexpr double kMaxSeconds = 86'400;
+constexpr float kMinFrameTime = 0.001f;
 
 struct Flag {
     const char* name;
@@ -32,21 +39,23 @@ const std::vector<Flag>& Flags() {
         {"--frames", "N", "run N frames, then save and exit",
          [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
              const auto n = ParseNumber<int64_t>(v);
-             if (!n || *n <= 0) return "expects a whole number of frames above 0";
+             if (!n || *n <= 0 || *n > kMaxFrames) return fmt::format("expects a whole number of frames from 1 to {}", kMaxFrames);
              c.frames = *n;
              return std::nullopt;
          }},
         {"--seconds", "S", "run S seconds of game time, then save and exit",
          [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
              const auto s = ParseNumber<double>(v);
-             if (!s || !std::isfinite(*s) || *s <= 0) return "expects a number of seconds above 0";
+             if (!s || !(*s > 0 && *s <= kMaxSeconds)) return fmt::format("expects seconds above 0 and at most {}", kMaxSeconds);
              c.seconds = *s;
              return std::nullopt;
          }},
         {"--frame-time", "S", "seconds per headless frame (default 1/60)",
          [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
              const auto s = ParseNumber<float>(v);
-             if (!s || !std::isfinite(*s) || *s <= 0 || *s > 1) return "expects seconds above 0 and at most 1";
+             if (!s || !(*s >= kMinFrameTime && *s <= Time::kMaximumFrameStep)) {
+                 return fmt::format("expects seconds from {} to {}", kMinFrameTime, Time::kMaximumFrameStep);
+             }
              c.frameTime = *s;
              return std::nullopt;
          }},
@@ -80,7 +89,7 @@ const std::vector<Flag>& Flags() {
         {"--at", "S", "game time of the --screenshot, in seconds of 1/60 s frames",
          [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
              const auto s = ParseNumber<double>(v);
-             if (!s || !std::isfinite(*s) || *s < 0) return "expects a number of seconds from 0";
+             if (!s || !(*s >= 0 && *s <= kMaxSeconds)) return fmt::format("expects seconds from 0 to {}", kMaxSeconds);
              c.screenshotAt = *s;
              return std::nullopt;
          }},
@@ -127,6 +136,10 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(const std::vector<s
         }
     }
     if (result.frames && result.seconds) return CommandLineError{"--frames and --seconds cannot be used together"};
+    if (result.seconds && *result.seconds / result.frameTime > static_cast<double>(kMaxFrames)) {
+        return CommandLineError{fmt::format("--seconds {} at --frame-time {} would run more than {} frames", *result.seconds,
+                                            result.frameTime, kMaxFrames)};
+    }
     if (!result.screenshot.empty() != result.screenshotAt.has_value()) {
         return CommandLineError{"--screenshot FILE and --at S go together"};
     }

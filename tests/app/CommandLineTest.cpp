@@ -37,6 +37,10 @@ TEST(CommandLineTest, BadInputGetsAOneLineError) {
         {"--bogus"},         {"--frames"},           {"--frames", "-3"},     {"--frames", "12x"},
         {"--frame-time", "0"}, {"--frame-time", "nan"}, {"--seconds", "inf"}, {"--seed", "-1"},
         {"--headless=yes"},  {"--frames", "5", "--seconds", "5"}, {"extra"},
+        // Values a run could never finish with, or that mean nothing to the frame loop.
+        {"--frame-time", "1e-45"}, {"--frame-time", "0.0009"}, {"--frame-time", "0.5"}, {"--seconds", "1e308"},
+        {"--seconds", "86401"}, {"--frames", "10000001"}, {"--frames", "9223372036854775808"},
+        {"--screenshot", "a.png", "--at", "1e308"}, {"--seconds", "86400", "--frame-time", "0.001"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseCommandLine(args);
@@ -44,6 +48,19 @@ TEST(CommandLineTest, BadInputGetsAOneLineError) {
         ASSERT_NE(error, nullptr) << args[0];
         EXPECT_FALSE(error->message.empty());
         EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
+    }
+}
+
+TEST(CommandLineTest, AcceptsValuesAtTheirBounds) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "10000000"},   {"--seconds", "86400"},     {"--frame-time", "0.001"},
+        {"--frame-time", "0.1"},    {"--seconds", "10000", "--frame-time", "0.001"},
+        {"--screenshot", "a.png", "--at", "86400"}, {"--screenshot", "a.png", "--at", "0"},
+    };
+    for (const auto& args : cases) {
+        auto parsed = ParseCommandLine(args);
+        const auto* error = std::get_if<CommandLineError>(&parsed);
+        EXPECT_EQ(error, nullptr) << args[0] << " " << args[1] << ": " << (error ? error->message : "");
     }
 }
 
