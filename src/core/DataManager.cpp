@@ -251,9 +251,33 @@ std::filesystem::path DataManager::SetAside(const std::filesystem::path& file) {
     return target;
 }
 
+std::optional<GameData> DataManager::RestoreBackup(std::string_view passphrase) {
+    const std::optional<std::string> backup = FileStore::ReadWholeFile(BackupPath());
+    if (!backup) {
+        Log::Error("there is no save backup; starting a new record");
+        return std::nullopt;
+    }
+    std::string reason;
+    std::optional<GameData> restored = Decode(*backup, passphrase, reason);
+    if (!restored) {
+        Log::Error("the save backup is damaged too ({}); starting a new record", reason);
+        return std::nullopt;
+    }
+    Log::Warning("save restored from the backup {}", BackupPath().filename().string());
+    restored = WithNormalisedMoney(*restored);
+    WriteRecord(*restored, false);
+    return restored;
+}
+
+void DataManager::RemoveInterruptedWrites() {
+    const int removed = FileStore::RemoveTemporaryFiles(SavePath()) + FileStore::RemoveTemporaryFiles(BackupPath());
+    if (removed > 0) Log::Warning("removed {} temporary save file(s) left by an interrupted write", removed);
+}
+
 GameData DataManager::Load() {
     const std::filesystem::path path = SavePath();
     GameData record;
+    RemoveInterruptedWrites();
 
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -266,10 +290,14 @@ GameData DataManager::Load() {
         Log::Error("save file {} cannot be read; playing on a new record", path.string());
         return record;
     }
-    if (text->empty()) return record;
-
     const std::optional<std::string> passphrase = Passphrase();
     if (!passphrase) return record;
+    if (text->empty()) {
+        // A file emptied by a full disk or an editor: the backup still holds the player's progress.
+        // Without one the empty file stays as it is until the next save.
+        Log::Error("save file {} is empty", path.string());
+        return RestoreBackup(*passphrase).value_or(record);
+    }
 
     std::string reason;
     if (std::optional<GameData> loaded = Decode(*text, *passphrase, reason)) {
@@ -285,19 +313,7 @@ GameData DataManager::Load() {
         return record;
     }
     Log::Error("save file {} is damaged ({}); kept as {}", path.string(), reason, kept.filename().string());
-
-    if (const std::optional<std::string> backup = FileStore::ReadWholeFile(BackupPath())) {
-        std::string backupReason;
-        if (std::optional<GameData> restored = Decode(*backup, *passphrase, backupReason)) {
-            record = WithNormalisedMoney(*restored);
-            Log::Warning("save restored from the backup {}", BackupPath().filename().string());
-            WriteRecord(record, false);
-            return record;
-        }
-        Log::Error("the save backup is damaged too ({}); starting a new record", backupReason);
-    } else {
-        Log::Error("there is no save backup; starting a new record");
-    }
+    if (std::optional<GameData> restored = RestoreBackup(*passphrase)) return *restored;
     WriteRecord(record, true);
     return record;
 }

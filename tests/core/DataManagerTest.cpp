@@ -107,6 +107,46 @@ TEST_F(DataManagerTest, EmptyFileGivesANewRecordAndIsNotTouched) {
     EXPECT_FALSE(fs::exists(DataManager::BackupPath()));
 }
 
+TEST_F(DataManagerTest, EmptyFileBesideAGoodBackupRestoresTheBackupForGood) {
+    GameData data;
+    data.Stage = 9;
+    data.Gold = BigAmount(120);
+    ASSERT_TRUE(DataManager::Save(data));
+    data.Stage = 10;
+    ASSERT_TRUE(DataManager::Save(data));  // the backup holds stage 9
+    WriteRaw("");
+
+    LogCapture log;
+    GameData loaded = DataManager::Load();
+    EXPECT_EQ(loaded.Stage, 9);
+    EXPECT_EQ(loaded.Gold, BigAmount(120));
+    EXPECT_TRUE(log.Contains("is empty")) << log.All();
+    EXPECT_TRUE(log.Contains("restored from the backup")) << log.All();
+    // Two saves later the stage is still on disk, in the save and in its backup.
+    loaded.Money = BigAmount(5);
+    ASSERT_TRUE(DataManager::Save(loaded));
+    loaded.Money = BigAmount(7);
+    ASSERT_TRUE(DataManager::Save(loaded));
+    EXPECT_EQ(DataManager::Load().Stage, 9);
+    WriteRaw("");
+    EXPECT_EQ(DataManager::Load().Stage, 9);
+}
+
+TEST_F(DataManagerTest, LoadRemovesTemporaryFilesOfAnInterruptedSave) {
+    GameData data;
+    data.Stage = 4;
+    ASSERT_TRUE(DataManager::Save(data));
+    const std::vector<std::string> leftovers = {".save.json.tmp-Ab12Cd", ".save.json.bak.tmp-Ef34Gh"};
+    for (const std::string& name : leftovers) WriteRaw("half a sa", DataManager::SaveFolder() / name);
+    WriteRaw("kept", DataManager::SaveFolder() / "notes.txt");
+
+    LogCapture log;
+    EXPECT_EQ(DataManager::Load().Stage, 4);
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(DataManager::SaveFolder() / name)) << name;
+    EXPECT_EQ(Read(DataManager::SaveFolder() / "notes.txt"), "kept");
+    EXPECT_TRUE(log.Contains("removed 2 temporary save file(s)")) << log.All();
+}
+
 TEST_F(DataManagerTest, MoneyIsNormalisedOnLoadAndGoldIsKeptAsWritten) {
     WriteSaveJson(R"({"Stage":2,"Money":{"Mantissa":25.0,"Exponent":0},"TotalMoney":{"Mantissa":0.05,"Exponent":3},)"
                   R"("Gold":{"Mantissa":25.0,"Exponent":0}})");

@@ -53,6 +53,17 @@ int SyncFolder(const std::filesystem::path& folder) {
     return 0;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// Same folder, so the rename never crosses a file system; the name is capped so a long target name
+// still leaves room for the suffix. mkstemp fills in the six X.
+std::string TemporaryPrefix(const std::filesystem::path& file) {
+    return "." + file.filename().string().substr(0, 100) + ".tmp-";
+}
+constexpr std::string_view kTemporaryPattern = "XXXXXX";
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
@@ -83,10 +94,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    // Same folder, so the rename never crosses a file system; the name is capped so a long target name
-    // still leaves room for the suffix.
-    std::string pattern = (folder / ("." + file.filename().string().substr(0, 100) + ".tmp-XXXXXX")).string();
+    const std::filesystem::path folder = FolderOf(file);
+    std::string pattern = (folder / (TemporaryPrefix(file) + std::string(kTemporaryPattern))).string();
 
     FileDescriptor fd(::mkstemp(pattern.data()));
     if (fd.Get() < 0) {
@@ -112,6 +121,24 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         Log::Warning("wrote {} but syncing its folder failed: {}", file.string(), ErrnoText(error));
     }
     return true;
+}
+
+int RemoveTemporaryFiles(const std::filesystem::path& file) {
+    const std::string prefix = TemporaryPrefix(file);
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(file), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + kTemporaryPattern.size() || !name.starts_with(prefix)) continue;
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        if (::unlink(entry.path().c_str()) == 0) {
+            ++removed;
+        } else {
+            Log::Warning("cannot remove the temporary file {}: {}", entry.path().string(), ErrnoText(errno));
+        }
+    }
+    return removed;
 }
 
 bool CreateFolders(const std::filesystem::path& folder) {

@@ -17,6 +17,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 // must exist. The written file is readable by its owner only, like the private folder it lives in.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
 
+// Removes the temporary files that writes of `file` left behind when the process was killed between
+// creating and renaming them. Call it before the first write of a run; returns how many were removed.
+int RemoveTemporaryFiles(const std::filesystem::path& file);
+
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool CreateFolders(const std::filesystem::path& folder);
 

@@ -51,6 +51,9 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 
 void KeyValueStore::Load() {
     values.clear();
+    if (const int removed = FileStore::RemoveTemporaryFiles(file); removed > 0) {
+        Log::Warning("removed {} temporary settings file(s) left by an interrupted write", removed);
+    }
     // Missing is the normal first run; unreadable was already logged by the read.
     const std::optional<std::string> text = FileStore::ReadWholeFile(file);
     if (!text) return;

@@ -95,6 +95,20 @@ TEST_F(FileStoreTest, FailedRenameLeavesTheTargetAndNoTemporary) {
     EXPECT_TRUE(log.Contains("renaming")) << log.All();
 }
 
+TEST_F(FileStoreTest, RemovesOnlyTheTemporaryFilesOfItsOwnTarget) {
+    for (const char* name : {".save.json.tmp-a1B2c3", ".save.json.tmp-zzzzzz", ".save.json.bak.tmp-a1B2c3",
+                             ".save.json.tmp-short", ".save.json.tmp-toolong", "save.json.tmp-a1B2c3", "save.json"}) {
+        std::ofstream(folder.Path() / name) << "x";
+    }
+    std::filesystem::create_directory(folder.Path() / ".save.json.tmp-folder");
+
+    EXPECT_EQ(FileStore::RemoveTemporaryFiles(file), 2);
+    EXPECT_EQ(Entries(folder.Path()), (std::set<std::string>{".save.json.bak.tmp-a1B2c3", ".save.json.tmp-short",
+                                                              ".save.json.tmp-toolong", "save.json.tmp-a1B2c3", "save.json",
+                                                              ".save.json.tmp-folder"}));
+    EXPECT_EQ(FileStore::RemoveTemporaryFiles(folder.Path() / "missing" / "save.json"), 0);
+}
+
 TEST_F(FileStoreTest, WriteIntoMissingFolderFailsWithALogLine) {
     const auto nowhere = folder.Path() / "missing" / "save.json";
     EXPECT_FALSE(FileStore::WriteFileAtomically(nowhere, "x"));

@@ -114,6 +114,16 @@ TEST_F(KeyValueStoreTest, EntriesThatAreNotInt32AreDroppedAndTheRestKept) {
     EXPECT_EQ(log.lines.size(), 1u) << log.All();
 }
 
+TEST_F(KeyValueStoreTest, TemporaryFilesOfAnInterruptedWriteAreRemovedOnLoad) {
+    WriteRaw(R"({"sound": 1})");
+    const auto leftover = folder.Path() / ".settings.json.tmp-Ab12Cd";
+    std::ofstream(leftover) << "{\"sou";
+    const KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("sound"), 1);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(log.Contains("removed 1 temporary settings file(s)")) << log.All();
+}
+
 TEST_F(KeyValueStoreTest, SettingCreatesTheMissingFolder) {
     const auto nested = folder.Path() / "a" / "b" / "settings.json";
     KeyValueStore(nested).SetInt("sound", 1);
