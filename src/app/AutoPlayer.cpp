@@ -46,8 +46,9 @@ void AutoPlayer::Say(const std::string& line) {
 }
 
 void AutoPlayer::Press(Vec2 pointer) {
-    GetEngine().GetInput().QueuePointerDown(pointer);
-    heldAt = pointer;
+    Input& input = GetEngine().GetInput();
+    input.QueuePointerDown(pointer);
+    input.QueuePointerUp(pointer);
 }
 
 bool AutoPlayer::TapButton(std::string_view name) { return TapButton(GetEngine().FindObject(name)); }
@@ -68,12 +69,6 @@ bool AutoPlayer::TapButton(const GameObject* object) {
 }
 
 void AutoPlayer::Update() {
-    // A press is held for one frame: the game reads a tap while the pointer is down.
-    if (heldAt) {
-        GetEngine().GetInput().QueuePointerUp(*heldAt);
-        heldAt.reset();
-        return;
-    }
     GameController* controller = GameManager::Instance().GameController();
     if (!controller || !controller->LevelData()) return;
     const double now = Clock().Now();

@@ -3,7 +3,6 @@
 #include "platform/engine/Math.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +31,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    // One press at a time: down on one frame, up on the next.
+    // An instant click: down and up before the next frame reads them.
     void Press(Vec2 pointer);
     // Presses the named active button when it can be pressed and is what a finger there would hit.
     bool TapButton(std::string_view name);
@@ -44,7 +43,6 @@ private:
 
     double nextTap = 0;
     double nextDecision = 0;
-    std::optional<Vec2> heldAt;
     bool targetReached = false;
     int purchases = 0;
     int goldPurchases = 0;

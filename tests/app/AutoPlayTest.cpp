@@ -39,7 +39,9 @@ TEST_F(AutoPlayTest, ScriptedPlayerFinishesStageOneFromANewSave) {
     EXPECT_NE(firstPurchase->find("bought enemies upgrade"), std::string::npos) << *firstPurchase;
     EXPECT_NE(lines.back().find("target"), std::string::npos) << lines.back();
 
-    // Taps kept the periodic save going; one last save holds the final state.
+    // Its quick clicks on the lane are taps: they kept the periodic save going.
+    EXPECT_GT(DataManager::Load().EnemyLevel, 1) << "nothing but the first record was ever saved";
+    // One last save holds the final state.
     ASSERT_TRUE(DataManager::Save());
     const GameData saved = DataManager::Load();
     EXPECT_EQ(saved.Stage, 1);

@@ -2,6 +2,9 @@
 
 #include "core/IdleUtils.h"
 #include "core/RemoteConfig.h"
+#include "platform/Window.h"
+
+#include <SDL2/SDL.h>
 
 #include <filesystem>
 
@@ -9,10 +12,9 @@ namespace {
 
 class GameControllerTest : public GameSceneFixture {
 protected:
-    // Holds the pointer down for one frame at a spot with no UI.
+    // A quick click at a spot with no UI: down and up between two frames.
     void Tap() {
         engine->GetInput().QueuePointerDown({270, 480});
-        engine->Step(kFrame);
         engine->GetInput().QueuePointerUp({270, 480});
         engine->Step(kFrame);
     }
@@ -50,6 +52,25 @@ TEST_F(GameControllerTest, TapsRaiseTheSpeedBonusUpToTheTapPowerCap) {
     // The bonus eases back towards 1 by about 63 % of the gap per second.
     RunSeconds(3);
     EXPECT_NEAR(Controller()->speedBonus, 1.0f, 0.15f);
+}
+
+TEST_F(GameControllerTest, AMouseClickOnTheLaneIsATap) {
+    std::string error;
+    const std::unique_ptr<Window> window = Window::OpenOffscreen(540, 960, error);
+    if (!window) GTEST_SKIP() << "no window: " << error;
+    StartGame();
+    // Pressed and released between two frames, as a quick click is.
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = window->PixelWidth() / 2;
+        event.button.y = window->PixelHeight() / 2;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    window->PollEvents(engine->GetInput());
+    engine->Step(kFrame);
+    EXPECT_NEAR(Controller()->speedBonus, 2.0f, 0.05f);
 }
 
 TEST_F(GameControllerTest, ATapOverTheUiDoesNothing) {

@@ -18,7 +18,9 @@ public:
     bool PointerWentDown() const { return wentDown; }
     bool PointerWentUp() const { return wentUp; }
     bool PointerHeld() const { return held; }
-    int TouchCount() const { return held ? 1 : 0; }
+    // A press that went down in this frame counts as a touch even when it came up again before the
+    // frame began: a tap is a tap however short.
+    int TouchCount() const { return held || wentDown ? 1 : 0; }
     Vec2 PointerPosition() const { return position; }
 
     // Whether the pointer is over a UI element, answered by the UI's own raycast. False until a UI

@@ -399,16 +399,20 @@ TEST_F(EngineTest, PointerEventsReadAsThisFrameOnly) {
     EXPECT_TRUE(input.PointerWentDown());
     EXPECT_TRUE(input.PointerWentUp());
     EXPECT_FALSE(input.PointerHeld());
+    EXPECT_EQ(input.TouchCount(), 1);  // a press that came and went before the frame still touched it
     EXPECT_EQ(input.PointerPosition(), (Vec2{10, 20}));
     engine.Step(kFrame);
     EXPECT_FALSE(input.PointerWentDown());
     EXPECT_FALSE(input.PointerWentUp());
+    EXPECT_EQ(input.TouchCount(), 0);
 
     input.SetOverUIQuery([](Vec2 p) { return p.y < 100; });
     input.QueuePointerDown({5, 50});
     engine.Step(kFrame);
     EXPECT_TRUE(input.PointerHeld());
     EXPECT_TRUE(input.IsPointerOverUI());
+    engine.Step(kFrame);
+    EXPECT_EQ(input.TouchCount(), 1);  // still held
 }
 
 TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
