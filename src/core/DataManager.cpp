@@ -222,11 +222,24 @@ bool DataManager::WriteRecord(const GameData& data, bool logJson) {
     if (!passphrase) return false;
     const std::string text = EncryptString(json, *passphrase);
 
-    // The file being replaced becomes the backup, when it still holds a good record.
+    // The file being replaced becomes the backup, when it still holds a good record. One that cannot
+    // be read or decoded may be all that is left of the player's progress: it is kept aside first,
+    // and where even that fails it is not replaced.
     const std::filesystem::path path = SavePath();
-    if (const std::optional<std::string> previous = FileStore::ReadWholeFile(path); previous && *previous != text) {
-        std::string reason;
-        if (Decode(*previous, *passphrase, reason) && !FileStore::WriteFileAtomically(BackupPath(), *previous)) {
+    const std::optional<std::string> previous = FileStore::ReadWholeFile(path);
+    std::string reason;
+    if (!previous && Present(path)) {
+        if (!KeepAside(path, "cannot be read")) {
+            Log::Error("save failed: {} cannot be read and is not replaced", path.string());
+            return false;
+        }
+    } else if (previous && !previous->empty() && *previous != text) {
+        if (!Decode(*previous, *passphrase, reason)) {
+            if (!KeepAside(path, "is damaged (" + reason + ")")) {
+                Log::Error("save failed: {} is damaged and is not replaced", path.string());
+                return false;
+            }
+        } else if (!FileStore::WriteFileAtomically(BackupPath(), *previous)) {
             Log::Warning("could not refresh the save backup {}", BackupPath().string());
         }
     }
@@ -239,7 +252,7 @@ bool DataManager::WriteRecord(const GameData& data, bool logJson) {
 
 std::filesystem::path DataManager::SetAside(const std::filesystem::path& file) {
     std::filesystem::path target = file.string() + ".damaged-" + Timestamp();
-    for (int n = 2; std::filesystem::exists(target); ++n) {
+    for (int n = 2; Present(target); ++n) {
         target = file.string() + ".damaged-" + Timestamp() + "-" + std::to_string(n);
     }
     std::error_code ec;
@@ -249,6 +262,23 @@ std::filesystem::path DataManager::SetAside(const std::filesystem::path& file) {
         return {};
     }
     return target;
+}
+
+bool DataManager::Present(const std::filesystem::path& file) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    // Anything but a plain "no such file" means something may be there.
+    return exists || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
+bool DataManager::KeepAside(const std::filesystem::path& file, const std::string& problem) {
+    const std::filesystem::path kept = SetAside(file);
+    if (kept.empty()) {
+        Log::Error("save file {} {}; it is left in place", file.string(), problem);
+        return false;
+    }
+    Log::Error("save file {} {}; kept as {}", file.string(), problem, kept.filename().string());
+    return true;
 }
 
 std::optional<GameData> DataManager::RestoreBackup(std::string_view passphrase) {
@@ -279,40 +309,34 @@ GameData DataManager::Load() {
     GameData record;
     RemoveInterruptedWrites();
 
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (!Present(path)) {
         WriteRecord(record, true);
         return record;
     }
     const std::optional<std::string> text = FileStore::ReadWholeFile(path);
-    if (!text) {
-        // Unreadable is not the same as damaged: leave it where it is for the player to fix.
-        Log::Error("save file {} cannot be read; playing on a new record", path.string());
-        return record;
-    }
     const std::optional<std::string> passphrase = Passphrase();
     if (!passphrase) return record;
-    if (text->empty()) {
+    if (text && text->empty()) {
         // A file emptied by a full disk or an editor: the backup still holds the player's progress.
         // Without one the empty file stays as it is until the next save.
         Log::Error("save file {} is empty", path.string());
         return RestoreBackup(*passphrase).value_or(record);
     }
 
-    std::string reason;
-    if (std::optional<GameData> loaded = Decode(*text, *passphrase, reason)) {
-        record = WithNormalisedMoney(*loaded);
-        Log::Info("{}", path.string());
-        return record;
+    std::string problem = "cannot be read";
+    if (text) {
+        std::string reason;
+        if (std::optional<GameData> loaded = Decode(*text, *passphrase, reason)) {
+            record = WithNormalisedMoney(*loaded);
+            Log::Info("{}", path.string());
+            return record;
+        }
+        problem = "is damaged (" + reason + ")";
     }
 
-    const std::filesystem::path kept = SetAside(path);
-    if (kept.empty()) {
-        // It could not be moved, so it must not be overwritten either: play without saving over it.
-        Log::Error("save file {} is damaged ({}); it is left in place", path.string(), reason);
-        return record;
-    }
-    Log::Error("save file {} is damaged ({}); kept as {}", path.string(), reason, kept.filename().string());
+    // Unreadable or damaged, the file goes aside before anything replaces it. Where it cannot be
+    // moved, saves refuse to write over it too, so play goes on without saving.
+    if (!KeepAside(path, problem)) return record;
     if (std::optional<GameData> restored = RestoreBackup(*passphrase)) return *restored;
     WriteRecord(record, true);
     return record;

@@ -42,6 +42,10 @@ private:
     static std::optional<GameData> Decode(std::string_view fileText, std::string_view passphrase, std::string& reason);
     static bool WriteRecord(const GameData& data, bool logJson);
     static std::filesystem::path SetAside(const std::filesystem::path& file);
+    // Sets the file aside with a log line naming `problem`; false (logged) when it could not be moved.
+    static bool KeepAside(const std::filesystem::path& file, const std::string& problem);
+    // Whether anything, readable or not, is at `file`.
+    static bool Present(const std::filesystem::path& file);
     // The backup's record, written back as the save; nullopt (logged) when there is no usable backup.
     static std::optional<GameData> RestoreBackup(std::string_view passphrase);
     // Temporary files of a write that was killed before its rename.

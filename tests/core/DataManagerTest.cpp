@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +232,56 @@ TEST_F(DataManagerTest, DamagedFileIsKeptAsideAndTheBackupIsUsed) {
         // The restored record is the save again; the backup is untouched.
         EXPECT_EQ(DataManager::Load().Stage, 6);
         EXPECT_EQ(Read(DataManager::BackupPath()), backupBefore);
+    }
+}
+
+// Something that is no readable file where the save belongs: the player's record may be behind it.
+TEST_F(DataManagerTest, AnUnreadableSaveIsKeptAsideNeverReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+        bool needsNonRoot;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& at) { fs::create_directories(at / "inside"); }, fs::file_type::directory, false},
+        {"a named pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, fs::file_type::fifo, false},
+        {"no read permission",
+         [this](const fs::path& at) {
+             WriteRaw("kept", at);
+             fs::permissions(at, fs::perms::none);
+         },
+         fs::file_type::regular, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) continue;  // root reads it anyway
+        fs::remove_all(DataManager::SaveFolder());
+        GameData good;
+        good.Stage = 6;
+        ASSERT_TRUE(DataManager::Save(good));
+        good.Stage = 7;
+        ASSERT_TRUE(DataManager::Save(good));  // the backup holds stage 6
+
+        // At load: set aside, and the backup is played on.
+        fs::remove(DataManager::SavePath());
+        c.make(DataManager::SavePath());
+        {
+            LogCapture log;
+            EXPECT_EQ(DataManager::Load().Stage, 6);
+            EXPECT_TRUE(log.Contains("cannot be read; kept as")) << log.All();
+        }
+        ASSERT_EQ(DamagedFiles().size(), 1u);
+        EXPECT_EQ(fs::symlink_status(DamagedFiles()[0]).type(), c.type);
+        EXPECT_EQ(DataManager::Load().Stage, 6);
+
+        // At a save: set aside before the new record is written.
+        fs::remove(DataManager::SavePath());
+        c.make(DataManager::SavePath());
+        EXPECT_TRUE(DataManager::Save(good));
+        EXPECT_EQ(DamagedFiles().size(), 2u);
+        EXPECT_EQ(DataManager::Load().Stage, 7);
+        for (const fs::path& damaged : DamagedFiles()) fs::permissions(damaged, fs::perms::owner_all);
     }
 }
 

@@ -67,7 +67,8 @@ constexpr std::string_view kTemporaryPattern = "XXXXXX";
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a named pipe in the file's place is refused below instead of waiting for a writer.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) {
         if (errno != ENOENT) Log::Warning("cannot open {}: {}", file.string(), ErrnoText(errno));
         return std::nullopt;
