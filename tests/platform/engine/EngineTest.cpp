@@ -39,8 +39,9 @@ private:
 
 class EngineTest : public ::testing::Test {
 protected:
-    Engine engine;
+    // Before the engine: behaviours still write to it while the engine destroys them.
     std::vector<std::string> journal;
+    Engine engine;
 
     std::vector<std::string> Take() { return std::exchange(journal, {}); }
 };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,16 +28,24 @@ public:
     };
     std::vector<Entry> entries;
     std::function<void(const Collider&)> onTrigger;
+    // Also counts into a number the test owns, for a test that reads it after the object is gone.
+    int* outlivingCount = nullptr;
 
     int Count() const { return static_cast<int>(entries.size()); }
 
 protected:
     void OnTriggerEnter(const Collider& other) override {
-        entries.push_back({other.Owner().Name(), true, {}});
+        Record({other.Owner().Name(), true, {}});
         if (onTrigger) onTrigger(other);
     }
     void OnCollisionEnter(const Collision& collision) override {
-        entries.push_back({collision.gameObject->Name(), false, collision});
+        Record({collision.gameObject->Name(), false, collision});
+    }
+
+private:
+    void Record(Entry entry) {
+        entries.push_back(std::move(entry));
+        if (outlivingCount) ++*outlivingCount;
     }
 };
 
@@ -402,24 +411,25 @@ TEST_F(PhysicsTest, SwitchedOffOrDestroyedCollidersReportNothingAndLeaveNoBody) 
     for (const auto& c : cases) {
         for (bool joinedFirst : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (joinedFirst ? " after joining" : " before joining"));
+            int volumeHeard = 0, blobHeard = 0;  // the blob's log may be destroyed with it
             Engine local;
             GameObject& volume = local.CreateObject("Volume");
             volume.AddComponent<BoxCollider>().isTrigger = true;
-            ContactLog& volumeLog = volume.AddComponent<ContactLog>();
+            volume.AddComponent<ContactLog>().outlivingCount = &volumeHeard;
             GameObject& parent = local.CreateObject("Parent");
             GameObject& blob = local.CreateObject("Blob", &parent);
             blob.GetTransform().SetPosition({5, 0, 0});
             blob.AddComponent<Rigidbody>().useGravity = false;
             blob.AddComponent<SphereCollider>().isTrigger = true;
-            ContactLog& blobLog = blob.AddComponent<ContactLog>();
+            blob.AddComponent<ContactLog>().outlivingCount = &blobHeard;
             if (joinedFirst) local.Step(kStep);
 
             blob.GetTransform().SetPosition({0, 0, 0});  // right into the volume
             c.act(local, blob);
             local.Step(0);  // ends a frame without a physics step: destroys are carried out
             local.Run(5, kStep);
-            EXPECT_EQ(volumeLog.Count(), 0);
-            EXPECT_EQ(blobLog.Count(), 0);
+            EXPECT_EQ(volumeHeard, 0);
+            EXPECT_EQ(blobHeard, 0);
             EXPECT_EQ(PhysicsWorld::Of(local).BodyCount(), c.bodiesLeft);
         }
     }
@@ -578,23 +588,26 @@ TEST_F(PhysicsTest, HandlersMaySwitchOffOrDestroyEitherSideDuringDelivery) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Either side may be destroyed on the way, logs with it.
+        int volumeHeard = 0;
+        int blobsHeard[2] = {0, 0};
         Engine local;
         GameObject& volume = local.CreateObject("Volume");
         volume.AddComponent<BoxCollider>().isTrigger = true;
         ContactLog& volumeLog = volume.AddComponent<ContactLog>();
+        volumeLog.outlivingCount = &volumeHeard;
         volumeLog.onTrigger = [&](const Collider& other) { c.react(local, volume, other); };
-        std::vector<ContactLog*> blobLogs;
         // Both reach into the volume from either side, clear of each other.
-        for (const char* name : {"First", "Second"}) {
-            GameObject& blob = local.CreateObject(name);
-            blob.GetTransform().SetPosition({blobLogs.empty() ? -0.6f : 0.6f, 0, 0});
+        for (int i = 0; i < 2; ++i) {
+            GameObject& blob = local.CreateObject(i == 0 ? "First" : "Second");
+            blob.GetTransform().SetPosition({i == 0 ? -0.6f : 0.6f, 0, 0});
             blob.AddComponent<Rigidbody>().useGravity = false;
             blob.AddComponent<SphereCollider>().isTrigger = true;
-            blobLogs.push_back(&blob.AddComponent<ContactLog>());
+            blob.AddComponent<ContactLog>().outlivingCount = &blobsHeard[i];
         }
         local.Run(3, kStep);
-        EXPECT_EQ(volumeLog.Count(), c.volumeHears);
-        for (const ContactLog* log : blobLogs) EXPECT_EQ(log->Count(), 0);
+        EXPECT_EQ(volumeHeard, c.volumeHears);
+        for (const int heard : blobsHeard) EXPECT_EQ(heard, 0);
         EXPECT_EQ(PhysicsWorld::Of(local).BodyCount(), c.bodiesAfter);
     }
 }

@@ -5,30 +5,11 @@
 #include "UiTestFont.h"
 
 #include "UiTestSupport.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-// Counts heap allocations in this test binary, so a test can show that a steady frame makes none.
-namespace {
-std::atomic<long> heapAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++heapAllocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-// Our operator new is malloc underneath (the array forms call it), so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -145,9 +126,9 @@ TEST(DrawList2DTest, RebuildingASteadyFrameAllocatesNothing) {
     DrawList2D list;
     BuildHud(list, UiTestFont(), pictures);  // first frame: storage grows, glyphs are rasterised
     const std::size_t vertices = list.Vertices().size();
-    const long before = heapAllocations.load();
+    const long long before = HeapCounter::Allocations();
     BuildHud(list, UiTestFont(), pictures);
-    EXPECT_EQ(heapAllocations.load() - before, 0);
+    EXPECT_EQ(HeapCounter::Allocations() - before, 0);
     EXPECT_EQ(list.Vertices().size(), vertices);
 }
 
