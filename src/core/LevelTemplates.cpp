@@ -2,6 +2,7 @@
 
 #include "core/GateX2.h"
 #include "core/LevelController.h"
+#include "enemies/EnemyPreset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -285,6 +286,7 @@ std::vector<std::string> CheckContent(Engine& engine) {
             faults.emplace_back(error.what());
         }
     }
+    for (std::string& fault : EnemyPresetSet::Check(engine)) faults.push_back(std::move(fault));
     for (const std::string& path : engine.TemplatePaths()) {
         if (path.starts_with("LevelTemplates/")) continue;
         try {

@@ -8,5 +8,6 @@ class Engine;
 // the level effects ("TrapSpawnFx", "SpeedUpgradeFx"). Trap templates must be registered first.
 void RegisterLevelTemplates(Engine& engine);
 
-// Loads, builds and checks every level and template; returns the faults found, each naming the file.
+// Loads, builds and checks every level, enemy preset and template; returns the faults found, each
+// naming the file.
 std::vector<std::string> CheckContent(Engine& engine);

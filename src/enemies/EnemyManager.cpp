@@ -32,9 +32,12 @@ void EnemyManager::Start() {
             if (self) OnEnemyUpgrade(level);
         });
     }
-    Resources& content = GetEngine().Content();
-    for (const std::string& path : content.List("Enemies")) {
-        if (auto preset = content.Load<EnemyPreset>(path)) presets.push_back(std::move(preset));
+    // Damaged presets are refused as a whole: no enemies rather than tiers shifted down an index.
+    try {
+        presets = EnemyPresetSet::Load(GetEngine()).numbered;
+    } catch (const DataError& error) {
+        Log::Error("{}", error.what());
+        presets.clear();
     }
     activeEnemies.clear();
     activeEnemies.reserve(kPoolMaxKept);
@@ -89,12 +92,12 @@ void EnemyManager::SpawnEnemies() {
 }
 
 void EnemyManager::SpawnEnemy(int level) {
-    if (!enemyPool) return;
+    if (!enemyPool || presets.empty()) return;
     Enemy* enemy = enemyPool->Get();
     if (!enemy) return;
     Place(*enemy, spawnPoint);
     if (canSpawnGolden && GetEngine().GetRandom().Value() < luck * 0.001f) {
-        auto golden = GetEngine().Content().Load<EnemyPreset>("Enemies/Enemy_Golden");
+        auto golden = GetEngine().Content().Load<EnemyPreset>(EnemyPresetSet::kGoldenPath);
         if (golden) {
             const float scale = golden->scale;
             enemy->ApplyPreset(std::move(golden));
@@ -102,7 +105,6 @@ void EnemyManager::SpawnEnemy(int level) {
             return;
         }
     }
-    if (presets.empty()) return;
     const std::size_t index = static_cast<std::size_t>(level) < presets.size() ? static_cast<std::size_t>(level) : 0;
     enemy->ApplyPreset(presets[index]);
     PopIn(*enemy, presets[index]->scale);

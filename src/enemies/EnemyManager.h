@@ -66,6 +66,8 @@ private:
     float enemyPerSecond = 0;
     float enemySpawnSpeedMultiplier = 1;
     std::vector<float> toughEnemyCounts;
+    // The numbered presets: 0 the ordinary blob, n the enemy of tough tier n - 1. The golden one is
+    // kept out of them, so no tier can reach it whatever the number of presets.
     std::vector<std::shared_ptr<const EnemyPreset>> presets;
     bool canSpawnGolden = false;
     float luck = 1;

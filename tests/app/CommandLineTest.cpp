@@ -71,6 +71,14 @@ TEST(CommandLineTest, HelpListsEveryFlag) {
     }
 }
 
+TEST(ContentCheckTest, PassesTheGameContentAndFailsADamagedPresetCopy) {
+    EXPECT_EQ(RunApp(Parse({"--check-content"})), 0);
+    TempFolder content;
+    std::filesystem::copy(ResolveContentFolder(), content.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content.Path() / "Enemies" / "Enemy_2.json");
+    EXPECT_EQ(RunApp(Parse({"--check-content", "--assets", content.Path().string()})), 1);
+}
+
 TEST(HeadlessRunTest, RunsTheFramesAndSavesTheRecord) {
     TempFolder folder;
     CommandLine c = Parse({"--headless", "--frames", "30", "--data-dir", folder.Path().string()});

@@ -1,6 +1,7 @@
 #include "core/IdleUtils.h"
 #include "core/LevelData.h"
 #include "core/LevelTemplates.h"
+#include "enemies/EnemyTemplates.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "traps/TrapManager.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -41,11 +43,12 @@ protected:
     void SetUp() override { DataFolder::SetOverride(data.Path()); }
     void TearDown() override { DataFolder::ClearOverride(); }
 
-    // A new engine on `content` (the game's own assets when empty) with every trap and level
+    // A new engine on `content` (the game's own assets when empty) with every trap, enemy and level
     // template registered, the way the game starts.
     static std::unique_ptr<Engine> MakeEngine(const std::filesystem::path& content = {}) {
         auto engine = std::make_unique<Engine>(EngineSettings{content});
         RegisterTrapTemplates(*engine);
+        RegisterEnemyTemplates(*engine);
         RegisterLevelTemplates(*engine);
         return engine;
     }
@@ -54,6 +57,53 @@ protected:
 TEST_F(LevelContentTest, EveryLevelAndTemplateBuildsWithoutFaults) {
     auto engine = MakeEngine();
     EXPECT_THAT(CheckContent(*engine), IsEmpty());
+}
+
+TEST_F(LevelContentTest, TheContentCheckNamesEveryDamagedEnemyPreset) {
+    namespace fs = std::filesystem;
+    // Rewrites one preset of the copy through `change`.
+    auto edit = [](const char* name, std::function<void(nlohmann::json&)> change) {
+        return [name, change](const fs::path& enemies) {
+            const fs::path file = enemies / (std::string(name) + ".json");
+            nlohmann::json preset = nlohmann::json::parse(std::ifstream(file));
+            change(preset);
+            std::ofstream(file) << preset.dump(2);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"a wrong type", edit("Enemy_3", [](nlohmann::json& p) { p["health"] = "tough"; }), "Enemy_3.json", "field 'health'"},
+        {"out of range", edit("Enemy_4", [](nlohmann::json& p) { p["scale"] = -1; }), "Enemy_4.json", "field 'scale'"},
+        {"a colour out of range", edit("Enemy_1", [](nlohmann::json& p) { p["splatColor"] = {2, 0, 0}; }), "Enemy_1.json",
+         "field 'splatColor'"},
+        {"a hat with no template", edit("Enemy_6", [](nlohmann::json& p) { p["hat"] = "Hats/Sombrero"; }), "Enemy_6.json",
+         "field 'hat'"},
+        {"a golden tier", edit("Enemy_7", [](nlohmann::json& p) { p["isGolden"] = true; }), "Enemy_7.json", "field 'isGolden'"},
+        {"not JSON", [](const fs::path& enemies) { std::ofstream(enemies / "Enemy_2.json") << "{"; }, "Enemy_2.json", "not valid JSON"},
+        {"a gap", [](const fs::path& enemies) { fs::remove(enemies / "Enemy_5.json"); }, "Enemy_5.json", "without a gap"},
+        {"no golden preset", [](const fs::path& enemies) { fs::remove(enemies / "Enemy_Golden.json"); }, "Enemy_Golden.json",
+         "missing"},
+        {"a stray name", [](const fs::path& enemies) { fs::copy_file(enemies / "Enemy_1.json", enemies / "Enemy_01.json"); },
+         "Enemy_01.json", "not a preset name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder content;
+        fs::copy(ResolveContentFolder(), content.Path(), fs::copy_options::recursive);
+        c.damage(content.Path() / "Enemies");
+        auto engine = MakeEngine(content.Path());
+        std::vector<std::string> aboutPresets;
+        for (const std::string& fault : CheckContent(*engine)) {
+            if (fault.find("/Enemies/") != std::string::npos) aboutPresets.push_back(fault);
+        }
+        ASSERT_EQ(aboutPresets.size(), 1u) << ::testing::PrintToString(aboutPresets);
+        EXPECT_THAT(aboutPresets[0], HasSubstr((content.Path() / "Enemies" / c.file).string() + ": "));
+        EXPECT_THAT(aboutPresets[0], HasSubstr(c.says));
+    }
 }
 
 TEST_F(LevelContentTest, TargetsRiseAndPricesNeverFallLevelOverLevel) {

@@ -2,7 +2,10 @@
 
 #include "enemies/EnemyPreset.h"
 
+#include <gmock/gmock.h>
+
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -72,7 +75,6 @@ TEST_F(EnemyManagerTest, ToughTiersWithoutAPresetSpawnTheOrdinaryBlob) {
     for (int i = 2; i <= EnemyManager::kToughTiers; ++i) {
         std::filesystem::remove(content.Path() / "Enemies" / ("Enemy_" + std::to_string(i) + ".json"));
     }
-    std::filesystem::remove(content.Path() / "Enemies" / "Enemy_Golden.json");
     StartGame([](GameData& d) { d.EnemyLevel = 40; }, false, 7, content.Path());
     ASSERT_EQ(Spawner()->Presets().size(), 2u);
     ASSERT_EQ(Spawner()->ToughEnemyCounts().size(), 3u);
@@ -88,12 +90,28 @@ TEST_F(EnemyManagerTest, ToughTiersWithoutAPresetSpawnTheOrdinaryBlob) {
     EXPECT_LT(Spawner()->ToughEnemyCounts()[2], 1.0f + 0.1f * 2);
 }
 
+TEST_F(EnemyManagerTest, ADamagedPresetIsRefusedWholeRatherThanShiftingTheTiers) {
+    TempFolder content;
+    std::filesystem::copy(ResolveContentFolder(), content.Path(), std::filesystem::copy_options::recursive);
+    std::ofstream(content.Path() / "Enemies" / "Enemy_3.json") << R"({"health": "tough", "material": {"color": [1, 1, 1]}})";
+    LogCapture log;
+    StartGame([](GameData& d) { d.EnemyLevel = 40; }, false, 7, content.Path());
+    EXPECT_TRUE(Spawner()->Presets().empty());
+    // In the content check's own words.
+    const std::vector<std::string> faults = EnemyPresetSet::Check(*engine);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_THAT(faults[0], ::testing::HasSubstr("Enemy_3.json: field 'health'"));
+    EXPECT_TRUE(log.Contains(faults[0])) << log.All();
+    RunSeconds(3);
+    EXPECT_TRUE(Spawner()->activeEnemies.empty());
+}
+
 TEST_F(EnemyManagerTest, PresetsKeepTheGoldenOneOutOfReachOfTheTiers) {
     StartGame();
     const auto& presets = Spawner()->Presets();
-    ASSERT_EQ(presets.size(), 14u);
-    for (std::size_t i = 0; i <= EnemyManager::kToughTiers; ++i) EXPECT_FALSE(presets[i]->isGolden) << i;
-    EXPECT_TRUE(presets.back()->isGolden);
+    ASSERT_EQ(presets.size(), EnemyManager::kToughTiers + 1u);
+    for (const auto& preset : presets) EXPECT_FALSE(preset->isGolden);
+    EXPECT_TRUE(EnemyPresetSet::Load(*engine).golden->isGolden);
     for (std::size_t i = 1; i <= EnemyManager::kToughTiers; ++i) {
         EXPECT_GT(presets[i]->health, presets[i - 1]->health);
         EXPECT_GT(presets[i]->reward, presets[i - 1]->reward);

@@ -1,5 +1,7 @@
 #include "GameSceneFixture.h"
 
+#include "enemies/EnemyPreset.h"
+
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -32,11 +34,12 @@ protected:
         return object;
     }
 
-    Enemy& Take(std::size_t presetIndex, Vec3 at = {-30, 0, -30}) {
+    Enemy& Take(std::size_t presetIndex, Vec3 at = {-30, 0, -30}) { return Take(Spawner()->Presets()[presetIndex], at); }
+    Enemy& Take(std::shared_ptr<const EnemyPreset> preset, Vec3 at = {-30, 0, -30}) {
         Enemy* enemy = Spawner()->enemyPool->Get();
         enemy->GetTransform().SetPosition(at);
         enemy->rb->MovePosition(at);
-        enemy->ApplyPreset(Spawner()->Presets()[presetIndex]);
+        enemy->ApplyPreset(std::move(preset));
         return *enemy;
     }
 
@@ -168,7 +171,7 @@ TEST_F(EnemyTest, FreshEnemiesDashAtFiveTimesTheirSpeedWhateverTheBonus) {
 
 TEST_F(EnemyTest, GoldenKillPaysNoMoneyAndPlaysNothing) {
     StartQuietGame([](GameData& d) { d.Stage = 2; });
-    Enemy& enemy = Take(Spawner()->Presets().size() - 1);
+    Enemy& enemy = Take(engine->Content().Load<EnemyPreset>(EnemyPresetSet::kGoldenPath));
     ASSERT_TRUE(enemy.Preset()->isGolden);
     EXPECT_TRUE(enemy.goldenShine->IsEmitting());
     RunSeconds(0.6, 0.02f);
