@@ -14,7 +14,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libbullet-dev libopenal-dev libopenal1 libssl-dev nlohmann-json3-dev libcurl4-openssl-dev
   libfmt-dev libstb-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 fonts-wqy-microhei
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth openssl
 )
 
 install_packages() {

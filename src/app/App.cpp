@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/Window.h"
+#include "platform/net/Reachability.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
@@ -272,6 +273,7 @@ int RunApp(const CommandLine& commandLine) {
     // Screenshots play unheard, like headless runs.
     InstallAudio(engine, commandLine.headless || !commandLine.screenshot.empty());
     RegisterGameContent(engine, commandLine.autoplay);
+    Reachability::Of(engine).SetOffline(commandLine.offline);
     if (!commandLine.screenshot.empty()) return RunScreenshot(engine, commandLine);
     if (commandLine.headless) return RunHeadless(engine, commandLine);
     return RunWindowed(engine, *window);

@@ -93,6 +93,14 @@ const std::vector<Flag>& Flags() {
              c.screenshotAt = *s;
              return std::nullopt;
          }},
+        {"--remote-config", "URL", "fetch the remote values from URL (https:// or file://) instead of the setting",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             if (!v.starts_with("https://") && !v.starts_with("file://")) return "expects an https:// or file:// URL";
+             c.remoteConfigUrl = std::string(v);
+             return std::nullopt;
+         }},
+        {"--offline", nullptr, "the network reads as unreachable for the whole run",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.offline = true; return std::nullopt; }},
         {"--check-content", nullptr, "load and check every level, preset and template, then exit",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.checkContent = true; return std::nullopt; }},
         {"--help", nullptr, "show this list",

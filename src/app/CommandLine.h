@@ -12,6 +12,8 @@ struct CommandLine {
     bool help = false;
     bool autoplay = false;
     bool checkContent = false;
+    bool offline = false;
+    std::string remoteConfigUrl;  // empty: the setting in config/game.json
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     float frameTime = 1.0f / 60.0f;

@@ -30,6 +30,8 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_EQ(c.seed, 7u);
     EXPECT_DOUBLE_EQ(Parse({"--seconds", "2.5"}).seconds.value_or(0), 2.5);
     EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"--offline"}).offline);
+    EXPECT_EQ(Parse({"--remote-config", "file:///tmp/r.json"}).remoteConfigUrl, "file:///tmp/r.json");
 }
 
 TEST(CommandLineTest, BadInputGetsAOneLineError) {
@@ -41,6 +43,7 @@ TEST(CommandLineTest, BadInputGetsAOneLineError) {
         {"--frame-time", "1e-45"}, {"--frame-time", "0.0009"}, {"--frame-time", "0.5"}, {"--seconds", "1e308"},
         {"--seconds", "86401"}, {"--frames", "10000001"}, {"--frames", "9223372036854775808"},
         {"--screenshot", "a.png", "--at", "1e308"}, {"--seconds", "86400", "--frame-time", "0.001"},
+        {"--remote-config", "http://example.test/r.json"}, {"--remote-config", "/tmp/r.json"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseCommandLine(args);
@@ -66,7 +69,7 @@ TEST(CommandLineTest, AcceptsValuesAtTheirBounds) {
 
 TEST(CommandLineTest, HelpListsEveryFlag) {
     const std::string help = CommandLineHelp();
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--frame-time", "--data-dir", "--assets", "--seed", "--help"}) {
+    for (const char* flag : {"--headless", "--frames", "--seconds", "--frame-time", "--data-dir", "--assets", "--seed", "--offline", "--remote-config", "--help"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
 }

@@ -81,7 +81,8 @@ void Engine::Step(float frameTime) {
     RunPendingStarts();
     ForEachLive([](Behaviour& b) { b.Update(); });
 
-    // 4. Routines and delayed calls.
+    // 4. Completions from other threads, then routines and delayed calls.
+    mainThread->Drain();
     scheduler.Advance();
 
     // 5. Tweens.

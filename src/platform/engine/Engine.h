@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Routine.h"
@@ -36,7 +37,9 @@ struct EngineSettings {
 //      FixedUpdate of every live behaviour, the physics step, then its trigger and collision
 //      contacts.
 //   3. Pending Starts, then Update of every live behaviour.
-//   4. Routines resume, delayed calls fire (scaled ones on game time, unscaled on real time).
+//   4. The main-thread queue is drained: completions that workers posted since the last drain run,
+//      in posting order. Then routines resume, delayed calls fire (scaled ones on game time,
+//      unscaled on real time), so a routine waiting on a completion goes on in the same frame.
 //   5. Tweens advance.
 //   6. LateUpdate of every live behaviour.
 //   7. Deferred destroys are carried out; a requested scene change is applied.
@@ -86,6 +89,9 @@ public:
     Input& GetInput() { return input; }
     Random& GetRandom() { return random; }
     Scheduler& GetScheduler() { return scheduler; }
+    // The one way back from another thread: post here, run in step 4 of a frame.
+    MainThreadQueue& MainThread() { return *mainThread; }
+    const std::shared_ptr<MainThreadQueue>& SharedMainThread() const { return mainThread; }
     TweenRunner& Tweens() { return tweens; }
     Resources& Content() { return resources; }
 
@@ -156,6 +162,8 @@ private:
     static bool HooksHeld(const GameObject& object);
     void CompactLiveList();
 
+    // Before the services: their workers post here until they are joined.
+    std::shared_ptr<MainThreadQueue> mainThread = std::make_shared<MainThreadQueue>();
     // Declared first so they are destroyed last, after every scene object that may use them.
     std::vector<std::unique_ptr<EngineService>> services;
 

@@ -1,0 +1,62 @@
+#include "platform/engine/WorkerThread.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/MainThreadQueue.h"
+
+#include <exception>
+
+WorkerThread::WorkerThread(std::string name, std::shared_ptr<MainThreadQueue> mainThread)
+    : name(std::move(name)), mainThread(std::move(mainThread)), thread([this] { Loop(); }) {}
+
+WorkerThread::~WorkerThread() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        jobs.clear();
+    }
+    wake.notify_all();
+    thread.join();
+}
+
+void WorkerThread::Run(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        jobs.push_back(std::move(job));
+    }
+    wake.notify_one();
+}
+
+void WorkerThread::WaitIdle() {
+    std::unique_lock lock(mutex);
+    idle.wait(lock, [this] { return jobs.empty() && !busy; });
+}
+
+void WorkerThread::Loop() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (stopping) break;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
+        }
+        try {
+            job();
+        } catch (const std::exception& error) {
+            mainThread->Post([line = name + " worker: " + error.what()] { Log::Error("{}", line); });
+        }
+        {
+            std::lock_guard lock(mutex);
+            busy = false;
+        }
+        idle.notify_all();
+    }
+    {
+        std::lock_guard lock(mutex);
+        busy = false;
+    }
+    idle.notify_all();
+}
