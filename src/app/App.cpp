@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/Window.h"
 #include "platform/net/Reachability.h"
+#include "platform/sdk/DesktopRemoteConfig.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageFile.h"
@@ -274,6 +275,7 @@ int RunApp(const CommandLine& commandLine) {
     InstallAudio(engine, commandLine.headless || !commandLine.screenshot.empty());
     RegisterGameContent(engine, commandLine.autoplay);
     Reachability::Of(engine).SetOffline(commandLine.offline);
+    if (!commandLine.remoteConfigUrl.empty()) DesktopRemoteConfig::Install(engine, {commandLine.remoteConfigUrl, {}, {}});
     if (!commandLine.screenshot.empty()) return RunScreenshot(engine, commandLine);
     if (commandLine.headless) return RunHeadless(engine, commandLine);
     return RunWindowed(engine, *window);

@@ -10,4 +10,6 @@ public:
     virtual bool IsRewardedVideoAvailable() const = 0;
     // `onFinished(true)` once the reward is earned (or a skip-ad token was spent), `false` otherwise.
     virtual void ShowRewardedAd(std::function<void(bool)> onFinished) = 0;
+    // The gap before the next interstitial, in seconds; the remote values set the first one.
+    virtual void SetInterval(float /*seconds*/) {}
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace Log {
@@ -24,9 +25,19 @@ bool& DebugFlag() {
 void SetDebugEnabled(bool enabled) { DebugFlag() = enabled; }
 bool DebugEnabled() { return DebugFlag(); }
 
-Sink SetSink(Sink sink) { return std::exchange(CurrentSink(), std::move(sink)); }
+// Workers (file stores, HTTP) may write a line while the main thread does.
+static std::mutex& WriteMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+Sink SetSink(Sink sink) {
+    std::lock_guard lock(WriteMutex());
+    return std::exchange(CurrentSink(), std::move(sink));
+}
 
 void Write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(WriteMutex());
     if (const Sink& sink = CurrentSink()) {
         sink(level, line);
         return;
