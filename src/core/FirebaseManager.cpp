@@ -31,7 +31,25 @@ std::optional<int> AsRoundedInt(std::optional<double> value) {
     return static_cast<int>(rounded);
 }
 
-void Unreadable(const char* key) { Log::Error("unhandled error in the remote configuration: '{}' cannot be read", key); }
+template <typename Field, typename Convert>
+bool Read(const RemoteConfigService& service, const char* key, Field& field, Convert convert) {
+    const auto value = convert(service.GetDouble(key));
+    if (!value) {
+        Log::Error("unhandled error in the remote configuration: '{}' cannot be read", key);
+        return false;
+    }
+    field = *value;
+    return true;
+}
+
+// In this order, stopping at the first value that cannot be read.
+bool ReadValues(const RemoteConfigService& service) {
+    return Read(service, "int_interval", RemoteConfig::IntInterval, AsFloat) &&
+           Read(service, "int_first", RemoteConfig::IntFirst, AsFloat) &&
+           Read(service, "grace_score", RemoteConfig::GraceScore, AsRoundedInt) &&
+           Read(service, "skipads_promo_amount", RemoteConfig::SkipAdsPromoAmount, AsRoundedInt) &&
+           Read(service, "skipads_promo_level", RemoteConfig::SkipAdsPromoLevel, AsRoundedInt);
+}
 
 }  // namespace
 
@@ -84,36 +102,7 @@ Routine FirebaseManager::InitializeRemoteConfig() {
 
     // A value that cannot be read ends the routine there; the fields before it keep their new values
     // and the time-out, still pending, completes start-up.
-    const std::optional<float> interval = AsFloat(remoteConfig->GetDouble("int_interval"));
-    if (!interval) {
-        Unreadable("int_interval");
-        co_return;
-    }
-    RemoteConfig::IntInterval = *interval;
-    const std::optional<float> first = AsFloat(remoteConfig->GetDouble("int_first"));
-    if (!first) {
-        Unreadable("int_first");
-        co_return;
-    }
-    RemoteConfig::IntFirst = *first;
-    const std::optional<int> grace = AsRoundedInt(remoteConfig->GetDouble("grace_score"));
-    if (!grace) {
-        Unreadable("grace_score");
-        co_return;
-    }
-    RemoteConfig::GraceScore = *grace;
-    const std::optional<int> amount = AsRoundedInt(remoteConfig->GetDouble("skipads_promo_amount"));
-    if (!amount) {
-        Unreadable("skipads_promo_amount");
-        co_return;
-    }
-    RemoteConfig::SkipAdsPromoAmount = *amount;
-    const std::optional<int> level = AsRoundedInt(remoteConfig->GetDouble("skipads_promo_level"));
-    if (!level) {
-        Unreadable("skipads_promo_level");
-        co_return;
-    }
-    RemoteConfig::SkipAdsPromoLevel = *level;
+    if (!ReadValues(*remoteConfig)) co_return;
     GetEngine().GetScheduler().Cancel(timeout);
 
     if (AdService* ads = AdService::InstanceIfAny()) ads->SetInterval(RemoteConfig::IntFirst);
