@@ -2,6 +2,7 @@
 
 #include "app/AudioSetup.h"
 #include "app/AutoPlayer.h"
+#include "app/BalanceReport.h"
 #include "app/LaneCamera.h"
 #include "app/UiOverlay.h"
 #include "core/DataManager.h"
@@ -258,6 +259,7 @@ int RunApp(const CommandLine& commandLine) {
     if (!commandLine.dataDir.empty()) DataFolder::SetOverride(commandLine.dataDir);
 
     if (commandLine.checkContent) return RunContentCheck(commandLine);
+    if (!commandLine.balanceReport.empty()) return RunBalanceReport(commandLine);
 
     // The window comes first: without one there is nothing to set up.
     std::unique_ptr<Window> window;

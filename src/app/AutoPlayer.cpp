@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/IdleUtils.h"
 #include "core/LevelController.h"
+#include "enemies/EnemyManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
@@ -13,19 +14,80 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 
 namespace {
 // The middle of a portrait screen: the play area, away from every HUD button.
 constexpr Vec2 kPlayArea{270, 480};
+
+// How much of today's income a new slot lets the stream grow by, per slot already on: a full
+// lane's share once enemy upgrades fill it. A speed level adds a little to every slot at once.
+constexpr double kSlotHeadroom = 1.0;
+constexpr double kSpeedHeadroom = 0.15;
+// The share of the blobs now getting through that one more slot, or one more speed level, stops.
+constexpr double kSlotCatches = 0.8;
+constexpr double kSpeedCatches = 0.5;
+// Once a third of the blobs get through, more blobs mostly walk past the traps too.
+constexpr double kLeakShareThatStopsGrowth = 1.0 / 3;
+
+double ToDouble(const BigAmount& amount) {
+    const double value = amount.ToDouble();
+    return std::isfinite(value) ? value : std::numeric_limits<double>::max();
+}
+
+double PerPrice(const UpgradeOffer& offer) { return offer.gain / std::max(offer.price, 1.0); }
 }  // namespace
+
+void LaneWatch::Add(double seconds, double earned, int killed, int leaked) {
+    if (!(seconds > 0)) return;
+    // A short window while little has been seen, so the first rates are not stuck near zero.
+    seen += seconds;
+    const double window = std::clamp(seen, 2.0, kWindow);
+    const double keep = std::exp(-seconds / window);
+    income = income * keep + earned / seconds * (1 - keep);
+    kills = kills * keep + killed / seconds * (1 - keep);
+    leaks = leaks * keep + leaked / seconds * (1 - keep);
+}
+
+int ChooseOffer(const std::vector<UpgradeOffer>& offers, double money, double income) {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(offers.size()); ++i) {
+        if (!offers[i].available) continue;
+        if (best < 0 || PerPrice(offers[i]) > PerPrice(offers[best])) best = i;
+    }
+    if (best < 0 || offers[best].pressable) return best;
+    // Saving up for the best pays unless a cheaper upgrade earns its price back first.
+    const double wait = income > 0 ? (offers[best].price - money) / income : std::numeric_limits<double>::infinity();
+    int choice = -1;
+    for (int i = 0; i < static_cast<int>(offers.size()); ++i) {
+        const UpgradeOffer& offer = offers[i];
+        if (!offer.pressable || !(offer.gain > 0) || offer.price / offer.gain >= wait) continue;
+        if (choice < 0 || PerPrice(offer) > PerPrice(offers[choice])) choice = i;
+    }
+    return choice;
+}
 
 void AutoPlayer::Start() {
     stageStart = Clock().Now();
     stage = GameManager::GameData().Stage;
     nextTap = stageStart + tapInterval;
     nextDecision = stageStart;
+    lastWatch = stageStart;
+    lastTotalMoney = ToDouble(GameManager::GameData().TotalMoney);
+    // The player sees every kill and every blob that reaches the finish.
+    if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) {
+        Ref<AutoPlayer> self(this);
+        spawner->OnEnemyKilled.push_back([self](const Enemy&, const GameObject&) {
+            if (self) ++self->killsSeen;
+        });
+        spawner->OnEnemyFinished.push_back([self](const Enemy&) {
+            if (self) ++self->leaksSeen;
+        });
+    }
     Say(fmt::format("stage {} started at {:.1f} s of game time", GameManager::GameData().Stage, stageStart));
 }
 
@@ -71,6 +133,7 @@ bool AutoPlayer::TapButton(const GameObject* object) {
 void AutoPlayer::Update() {
     GameController* controller = GameManager::Instance().GameController();
     if (!controller || !controller->LevelData()) return;
+    Watch();
     const double now = Clock().Now();
     const ::GameData& data = GameManager::GameData();
     if (!targetReached && !(data.TotalMoney < controller->LevelData()->targetMoney)) {
@@ -125,30 +188,57 @@ bool AutoPlayer::UseUpgradeMenu() {
     return TapButton(menu->Find("Panel/CloseButton"));
 }
 
-bool AutoPlayer::BuyRunningUpgrade(GameController& controller) {
+void AutoPlayer::Watch() {
+    const double now = Clock().Now();
+    const double total = ToDouble(GameManager::GameData().TotalMoney);
+    watch.Add(now - lastWatch, std::max(total - lastTotalMoney, 0.0), killsSeen, leaksSeen);
+    lastWatch = now;
+    lastTotalMoney = total;
+    killsSeen = 0;
+    leaksSeen = 0;
+}
+
+std::vector<UpgradeOffer> AutoPlayer::RunningOffers(const GameController& controller) const {
     const ::GameData& data = GameManager::GameData();
-    struct Offer {
-        const char* name;
-        const char* button;
-        BigAmount price;
-        int GameData::*field;
-    };
-    // Listed in the order a tie goes: enemies first, they pay for everything else.
-    const Offer offers[] = {
-        {"enemies", "EnemiesButton/Buy", controller.EnemyPrice(), &GameData::EnemyLevel},
-        {"trap", "TrapButton/Buy", controller.TrapPrice(), &GameData::TrapLevel},
-        {"speed", "SpeedButton/Buy", controller.SpeedPrice(), &GameData::SpeedLevel},
-    };
-    const Offer* best = nullptr;
-    for (const Offer& offer : offers) {
-        const GameObject* button = GetEngine().FindObject(offer.button);
-        const UiButton* face = button ? button->GetComponent<UiButton>() : nullptr;
-        if (!face || !face->CanPress()) continue;
-        if (!best || offer.price < best->price) best = &offer;
+    const LevelController* level = controller.Level.Get();
+    const int slots = level ? level->MaxTrap() : 0;
+    const int slotsOn = std::clamp(data.TrapLevel, 1, std::max(slots, 1));
+    const double reward = watch.kills > 0 ? watch.income / watch.kills : controller.IncomeMultiplier();
+    const double leakIncome = watch.leaks * reward;
+
+    // More blobs pay in proportion to the stream, as long as the traps still catch them.
+    double enemyGain = EnemyManager::SpawnRateForLevel(1) * reward;
+    if (data.EnemyLevel > 0) {
+        const double growth = EnemyManager::SpawnRateForLevel(data.EnemyLevel + 1) / EnemyManager::SpawnRateForLevel(data.EnemyLevel) - 1;
+        const double caught = std::clamp(1 - watch.LeakShare() / kLeakShareThatStopsGrowth, 0.0, 1.0);
+        enemyGain = (watch.kills + watch.leaks) * growth * reward * caught;
     }
-    if (!best || !TapButton(best->button)) return false;
+    const double slotGain = leakIncome * kSlotCatches + watch.income / slotsOn * kSlotHeadroom;
+    const double speedGain = leakIncome * kSpeedCatches + watch.income * kSpeedHeadroom;
+
+    std::vector<UpgradeOffer> offers = {
+        {"enemies", "EnemiesButton/Buy", ToDouble(controller.EnemyPrice()), enemyGain, true, false, &GameData::EnemyLevel},
+        {"trap", "TrapButton/Buy", ToDouble(controller.TrapPrice()), slotGain, data.TrapLevel < slots, false, &GameData::TrapLevel},
+        {"speed", "SpeedButton/Buy", ToDouble(controller.SpeedPrice()), speedGain,
+         level && data.SpeedLevel < level->MaxSpeedLevel(), false, &GameData::SpeedLevel},
+    };
+    for (UpgradeOffer& offer : offers) {
+        const GameObject* button = GetEngine().FindObject(offer.button);
+        const UiButton* face = button && button->ActiveInHierarchy() ? button->GetComponent<UiButton>() : nullptr;
+        offer.available = offer.available && face;
+        offer.pressable = offer.available && face->CanPress();
+    }
+    return offers;
+}
+
+bool AutoPlayer::BuyRunningUpgrade(GameController& controller) {
+    const std::vector<UpgradeOffer> offers = RunningOffers(controller);
+    const int choice = ChooseOffer(offers, ToDouble(controller.Money()), watch.income);
+    if (choice < 0) return false;
+    const UpgradeOffer& offer = offers[static_cast<std::size_t>(choice)];
+    if (!TapButton(offer.button)) return false;
     ++purchases;
-    Say(fmt::format("bought {} upgrade, now level {}, for {} at {:.1f} s", best->name, data.*best->field + 1,
-                    IdleUtils::FormatNumber(best->price), Clock().Now() - stageStart));
+    Say(fmt::format("bought {} upgrade, now level {}, for {} at {:.1f} s", offer.name, GameManager::GameData().*offer.level + 1,
+                    IdleUtils::FormatNumber(BigAmount(offer.price)), Clock().Now() - stageStart));
     return true;
 }

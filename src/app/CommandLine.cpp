@@ -101,6 +101,19 @@ const std::vector<Flag>& Flags() {
          }},
         {"--offline", nullptr, "the network reads as unreachable for the whole run",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.offline = true; return std::nullopt; }},
+        {"--balance-report", "DIR", "play from a new save with the scripted player, write DIR/report.csv and report.png",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return "expects a folder";
+             c.balanceReport = std::string(v);
+             return std::nullopt;
+         }},
+        {"--hours", "H", "hours of game time the --balance-report plays (default 2)",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             const auto h = ParseNumber<double>(v);
+             if (!h || !(*h > 0 && *h * 3600 <= kMaxSeconds)) return fmt::format("expects hours above 0 and at most {}", kMaxSeconds / 3600);
+             c.balanceHours = *h;
+             return std::nullopt;
+         }},
         {"--check-content", nullptr, "load and check every level, preset and template, then exit",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.checkContent = true; return std::nullopt; }},
         {"--help", nullptr, "show this list",
@@ -153,6 +166,14 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(const std::vector<s
     }
     if (!result.screenshot.empty() && (result.headless || result.frames || result.seconds)) {
         return CommandLineError{"--screenshot runs until --at; leave out --headless, --frames and --seconds"};
+    }
+    if (result.balanceHours && result.balanceReport.empty()) return CommandLineError{"--hours goes with --balance-report DIR"};
+    if (!result.balanceReport.empty() && (result.frames || result.seconds || !result.screenshot.empty())) {
+        return CommandLineError{"--balance-report plays its own --hours; leave out --frames, --seconds and --screenshot"};
+    }
+    if (result.balanceHours && *result.balanceHours * 3600 / result.frameTime > static_cast<double>(kMaxFrames)) {
+        return CommandLineError{fmt::format("--hours {} at --frame-time {} would run more than {} frames", *result.balanceHours,
+                                            result.frameTime, kMaxFrames)};
     }
     return result;
 }

@@ -22,6 +22,8 @@ struct CommandLine {
     uint32_t seed = 1;
     std::filesystem::path screenshot;       // a PNG to write after `screenshotAt` seconds of game time
     std::optional<double> screenshotAt;
+    std::filesystem::path balanceReport;    // a folder for report.csv and report.png
+    std::optional<double> balanceHours;     // game time the balance run plays
 };
 
 struct CommandLineError {

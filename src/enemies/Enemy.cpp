@@ -14,12 +14,24 @@
 #include "services/AudioManager.h"
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
+#include <vector>
 
 namespace {
 constexpr double kDashSeconds = 0.25;
 constexpr float kDashFactor = 5;
 constexpr double kImmuneSeconds = 0.5;
 constexpr float kHurtScale = 0.7f;
+
+// A copy of the list: a watcher may subscribe another.
+template <typename... Args>
+void Notify(const std::vector<std::function<void(Args...)>>& watchers, const std::remove_cvref_t<Args>&... args) {
+    const auto copy = watchers;
+    for (const auto& watcher : copy) {
+        if (watcher) watcher(args...);
+    }
+}
 }  // namespace
 
 void Enemy::OnCreate() { speedMultiplier = 1; }
@@ -84,23 +96,25 @@ void Enemy::FixedUpdate() {
 void Enemy::OnTriggerEnter(const Collider& other) {
     GameObject& object = other.Owner();
     if (object.CompareTag("Axe")) {
-        ExecuteOnHitActions();
+        ExecuteOnHitActions(object);
     } else if (object.CompareTag("GateX2")) {
         Duplicate(pathDistance);
     } else if (object.CompareTag("Finish")) {
+        if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) Notify(spawner->OnEnemyFinished, *this);
         Release();
     } else if (object.CompareTag("EnemyDirection")) {
         forwardTransform = &object;
     }
 }
 
-void Enemy::ExecuteOnHitActions() {
+void Enemy::ExecuteOnHitActions(const GameObject& hitBy) {
     Engine& engine = GetEngine();
     if (engine.Clock().Now() - spawnTime < kImmuneSeconds || !preset) return;
     const GameController* controller = GameManager::Instance().GameController();
     health -= static_cast<float>(controller ? controller->trapDamage : 1);
     if (health <= 0) {
         ShowSplat();
+        if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) Notify(spawner->OnEnemyKilled, *this, hitBy);
         Release();
         const BigAmount amount(preset->reward);
         const Vec3 position = GetTransform().Position();

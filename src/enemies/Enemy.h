@@ -48,7 +48,7 @@ protected:
     void OnTriggerEnter(const Collider& other) override;
 
 private:
-    void ExecuteOnHitActions();
+    void ExecuteOnHitActions(const GameObject& hitBy);
     void Duplicate(float distance);
     void ShowSplat();
 

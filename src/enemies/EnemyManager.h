@@ -5,12 +5,14 @@
 #include "platform/engine/ObjectPool.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class Enemy;
+class GameObject;
 
 // The enemy spawner of the game scene: how many enemies enter per second, which are tougher kinds
 // and which are golden, all from one pool. The stream grows with the running enemy upgrade.
@@ -26,6 +28,11 @@ public:
     std::string enemyTemplate = "Enemies/Enemy";  // authored
     std::optional<ObjectPool<Enemy*>> enemyPool;
     std::vector<Enemy*> activeEnemies;
+
+    // Multicast, for whoever watches the lane (balance reports, the scripted player): a kill with
+    // the trap part or projectile that dealt the last hit, and a blob that reached the finish unpaid.
+    std::vector<std::function<void(const Enemy&, const GameObject& hitBy)>> OnEnemyKilled;
+    std::vector<std::function<void(const Enemy&)>> OnEnemyFinished;
 
     void UpdateSpeed(float value);
     void SetSpawnPoint(Vec3 position) { spawnPoint = position; }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
+#include "traps/TrapShot.h"
 
 void CannonTrap::ReadAuthored(const DataReader& data) {
     AnimatedTrap::ReadAuthored(data);
@@ -15,6 +16,7 @@ void CannonTrap::Shoot() {
     const Transform& transform = muzzle->GetTransform();
     GameObject* ball = GetEngine().Instantiate(ballTemplate, transform.Position(), Quat::Identity());
     if (!ball) return;
+    TrapShot::Mark(*ball, *this);
     // A continuous force over one step: the launch speed is force × step / mass.
     if (Rigidbody* body = ball->GetComponent<Rigidbody>()) body->AddForce(transform.Forward() * force, ForceMode::Force);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/TransformTweens.h"
 #include "traps/ArrowObject.h"
+#include "traps/TrapShot.h"
 
 void CrossbowTrap::SetSpeed(int level) {
     speedLevel = level;
@@ -17,6 +18,7 @@ void CrossbowTrap::SpawnArrow() {
     const float yaw = GetTransform().EulerAngles().y;
     GameObject* object = engine.Instantiate(arrowTemplate, loadPoint->GetTransform().Position(), Quat::Euler({0, yaw - 90, 90}));
     if (!object) return;
+    TrapShot::Mark(*object, *this);
     activeArrow = object->GetComponent<ArrowObject>();
     Transform& transform = object->GetTransform();
     transform.SetLocalScale(Vec3::Zero());

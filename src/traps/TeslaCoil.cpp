@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "services/AudioManager.h"
 #include "traps/LightningEffect.h"
+#include "traps/TrapShot.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ void TeslaCoil::Update() {
     // The first in the query's own order, not the nearest: one strike per check.
     const Vec3 target = found.front()->GetTransform().Position();
     if (GameObject* bolt = engine.Instantiate(lightningTemplate, position, Quat::Identity())) {
+        TrapShot::Mark(*bolt, *this);
         if (LightningEffect* effect = bolt->GetComponent<LightningEffect>()) {
             effect->Show(position + Vec3{0, kBoltHeight, 0}, target);
         }

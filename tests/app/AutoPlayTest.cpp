@@ -79,6 +79,59 @@ TEST_F(AutoPlayTest, ScriptedPlayerTapsThroughStageOneIntoAGoldUpgrade) {
     EXPECT_EQ(DataManager::ToJson(saved), DataManager::ToJson(Data()));
 }
 
+struct ChoiceCase {
+    const char* name;
+    std::vector<UpgradeOffer> offers;
+    double money;
+    double income;
+    int expected;  // index of the offer pressed, -1 to wait
+};
+
+UpgradeOffer Offer(double price, double gain, bool pressable, bool available = true) {
+    UpgradeOffer offer;
+    offer.price = price;
+    offer.gain = gain;
+    offer.available = available;
+    offer.pressable = pressable;
+    return offer;
+}
+
+class ChooseOfferTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChooseOfferTest, PicksTheBestIncomePerPriceOrSavesForIt) {
+    const ChoiceCase& c = GetParam();
+    EXPECT_EQ(ChooseOffer(c.offers, c.money, c.income), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AutoPlay, ChooseOfferTest,
+    ::testing::Values(
+        // 1 per 10 beats 1 per 20: the cheaper-per-gain offer even when it is not the cheapest.
+        ChoiceCase{"BestAffordableWins", {Offer(20, 1, true), Offer(30, 3, true)}, 50, 1, 1},
+        // The best costs 300 with 100 in hand at 2 a second: 100 s to wait. The cheap one takes
+        // 200 s to pay for itself, so the player saves.
+        ChoiceCase{"SavesWhenNothingPaysBackSooner", {Offer(20, 0.1, true), Offer(300, 10, false)}, 100, 2, -1},
+        // The best is 1450 s of saving away; a cheap one that pays for itself in 20 s is worth
+        // buying on the way.
+        ChoiceCase{"BuysOnTheWayWhenItPaysBackFirst", {Offer(20, 1, true), Offer(3000, 300, false)}, 100, 2, 0},
+        // With no income yet, waiting never ends: buy what can be bought.
+        ChoiceCase{"NoIncomeBuysWhatItCan", {Offer(3, 0.5, true), Offer(100, 50, false)}, 6, 0, 0},
+        // An offer at its limit is never the goal, even if it would be the best.
+        ChoiceCase{"SlotsAtTheirLimitAreSkipped", {Offer(50, 1, true), Offer(10, 100, false, false)}, 60, 1, 0},
+        ChoiceCase{"NothingOnOffer", {Offer(10, 1, false, false)}, 60, 1, -1},
+        // A free upgrade that adds something is always worth the press.
+        ChoiceCase{"FreeUpgradeIsTaken", {Offer(40, 4, true), Offer(0, 0.5, true)}, 60, 1, 1}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+// A good player does not let a lane of one slot leak for long: it saves for the second slot early.
+TEST_F(AutoPlayTest, SecondSlotComesEarlyInStageOne) {
+    StartGame({}, true, 11);
+    ASSERT_NE(Player(), nullptr);
+    while (Data().TrapLevel < 2 && engine->Clock().gameTime < 600) engine->Step(1.0f / 30);
+    EXPECT_EQ(Data().TrapLevel, 2) << ::testing::PrintToString(lines);
+    EXPECT_LT(engine->Clock().gameTime, 240);
+}
+
 TEST_F(AutoPlayTest, SameSeedSameRun) {
     auto run = [&] {
         StartGame({}, true, 5);

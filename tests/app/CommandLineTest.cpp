@@ -32,6 +32,9 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_TRUE(Parse({"--offline"}).offline);
     EXPECT_EQ(Parse({"--remote-config", "file:///tmp/r.json"}).remoteConfigUrl, "file:///tmp/r.json");
+    const CommandLine report = Parse({"--balance-report", "/tmp/r", "--hours", "0.5"});
+    EXPECT_EQ(report.balanceReport, "/tmp/r");
+    EXPECT_DOUBLE_EQ(report.balanceHours.value_or(0), 0.5);
 }
 
 TEST(CommandLineTest, BadInputGetsAOneLineError) {
@@ -44,6 +47,9 @@ TEST(CommandLineTest, BadInputGetsAOneLineError) {
         {"--seconds", "86401"}, {"--frames", "10000001"}, {"--frames", "9223372036854775808"},
         {"--screenshot", "a.png", "--at", "1e308"}, {"--seconds", "86400", "--frame-time", "0.001"},
         {"--remote-config", "http://example.test/r.json"}, {"--remote-config", "/tmp/r.json"},
+        {"--hours", "2"},    {"--balance-report", "/tmp/r", "--hours", "0"}, {"--balance-report", "/tmp/r", "--hours", "25"},
+        {"--balance-report", "/tmp/r", "--hours", "20", "--frame-time", "0.001"},
+        {"--balance-report", "/tmp/r", "--seconds", "5"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseCommandLine(args);
@@ -59,6 +65,7 @@ TEST(CommandLineTest, AcceptsValuesAtTheirBounds) {
         {"--frames", "10000000"},   {"--seconds", "86400"},     {"--frame-time", "0.001"},
         {"--frame-time", "0.1"},    {"--seconds", "10000", "--frame-time", "0.001"},
         {"--screenshot", "a.png", "--at", "86400"}, {"--screenshot", "a.png", "--at", "0"},
+        {"--balance-report", "/tmp/r", "--hours", "24"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseCommandLine(args);
@@ -69,7 +76,8 @@ TEST(CommandLineTest, AcceptsValuesAtTheirBounds) {
 
 TEST(CommandLineTest, HelpListsEveryFlag) {
     const std::string help = CommandLineHelp();
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--frame-time", "--data-dir", "--assets", "--seed", "--offline", "--remote-config", "--help"}) {
+    for (const char* flag : {"--headless", "--frames", "--seconds", "--frame-time", "--data-dir", "--assets", "--seed", "--offline",
+                             "--remote-config", "--balance-report", "--hours", "--help"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
 }
