@@ -9,6 +9,8 @@ void AnimatedTrap::SetSpeed(int level) {
 
 void AnimatedTrap::SyncWithPrevious(const TrapController& trap) {
     motionTime = trap.GetTransformValue() + timeOffsetBetweenTraps;
+    // A new phase, not elapsed time: the shots and releases it jumps over are not fired.
+    if (Animator* a = animator.Get()) a->JumpTo(motionTime + timeOffset);
 }
 
 void AnimatedTrap::ReadAuthored(const DataReader& data) {

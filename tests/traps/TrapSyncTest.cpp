@@ -1,10 +1,15 @@
 #include "traps/AnimatedTrap.h"
+#include "traps/BoulderPool.h"
+#include "traps/BoulderTrap.h"
+#include "traps/CannonBall.h"
+#include "traps/CannonTrap.h"
 #include "traps/TrapManager.h"
 
 #include "TrapScene.h"
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -95,6 +100,53 @@ TEST(AnimatedTrapSpeedTest, SpeedGrowsByATenthPerLevel) {
         EXPECT_NEAR(trap.Speed(), c.speed, 1e-6f) << "level " << c.level;
         EXPECT_EQ(trap.SpeedLevel(), c.level);
     }
+}
+
+// Two traps of a firing kind from their templates in one chain at top speed (1.15 cycles a second,
+// one shot or release half-way through each). The leader is put three cycles ahead while the
+// follower runs from 0, as after a follower's restart; a slot purchase then syncs the chain.
+class SyncJumpTest : public TrapScene {
+protected:
+    void ExpectNoBurst(std::string_view kind, const std::function<int()>& shots) {
+        auto& leader = PlaceTrap<AnimatedTrap>(kind);
+        auto& follower = PlaceTrap<AnimatedTrap>(kind, nlohmann::json::object(), {4, 0, 0});
+        TrapManager& manager = engine.CreateObject("Traps").AddComponent<TrapManager>();
+        manager.traps = {Ref<TrapController>(&leader), Ref<TrapController>(&follower)};
+        for (AnimatedTrap* trap : {&leader, &follower}) trap->SetSpeed(10);
+        Prime(leader, 3.0f);
+        Frames(1);
+        EXPECT_EQ(shots(), 0) << "putting the leader ahead is a sync as well";
+
+        manager.SyncTraps();  // the follower jumps from about 0 to 3.1 past three releases
+        Frames(1);
+        EXPECT_NEAR(follower.MotionTime(), leader.MotionTime() + 0.1f, 1e-5f);
+        EXPECT_EQ(shots(), 0);
+        // Time passing still fires: each passes 3.5 within the next second, then restarts at 4.
+        Seconds(1);
+        EXPECT_EQ(shots(), 2);
+    }
+};
+
+TEST_F(SyncJumpTest, AChainOfTwoCannonsFiresNoBallsForTheCyclesASyncSkips) {
+    ExpectNoBurst("CannonTrap", [this] {
+        int balls = 0;
+        for (std::size_t i = 0; i < engine.CurrentScene().RootCount(); ++i) {
+            balls += engine.CurrentScene().Root(i).GetComponent<CannonBall>() != nullptr;
+        }
+        return balls;
+    });
+}
+
+TEST_F(SyncJumpTest, AChainOfTwoBoulderChutesReleasesNoBouldersForTheCyclesASyncSkips) {
+    ExpectNoBurst("BoulderTrap", [this] {
+        int boulders = 0;
+        for (std::size_t i = 0; i < engine.CurrentScene().RootCount(); ++i) {
+            if (auto* chute = engine.CurrentScene().Root(i).GetComponentInChildren<BoulderTrap>()) {
+                boulders += chute->boulderPool->pool->CountActive();
+            }
+        }
+        return boulders;
+    });
 }
 
 // A hammer from its template, so the animator really reads the motion time.

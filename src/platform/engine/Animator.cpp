@@ -88,6 +88,17 @@ float Animator::GetFloat(std::string_view name) const {
     return 0;
 }
 
+void Animator::JumpTo(float position) {
+    if (!std::isfinite(position)) return;
+    if (timeParameter.empty()) {
+        freeTime = position;
+    } else {
+        SetFloat(timeParameter, position);
+    }
+    lastPosition = position;
+    hasStarted = true;
+}
+
 void Animator::OnEnable() { Restart(); }
 
 void Animator::Restart() {
@@ -155,7 +166,8 @@ void Animator::ApplyPose(double position) {
 void Animator::FireEvents(const AnimationClip& playing, double from, double to) {
     if (playing.events.empty() || from == to) return;
     if (to > from) {
-        FireEventsBetween(playing, from, to, false);
+        // Each event once at most: no further back than one cycle.
+        FireEventsBetween(playing, playing.loop ? std::max(from, to - 1) : from, to, false);
     } else if (playing.loop) {
         FireEventsBetween(playing, std::floor(to), to, true);
     } else {
@@ -169,7 +181,7 @@ void Animator::FireEventsBetween(const AnimationClip& playing, double from, doub
     int64_t firstCycle = 0;
     if (playing.loop) {
         lastCycle = static_cast<int64_t>(std::floor(to));
-        firstCycle = std::max(static_cast<int64_t>(std::floor(from)), lastCycle - kMaxCyclesPerStep);
+        firstCycle = static_cast<int64_t>(std::floor(from));
     }
     const double length = playing.length;
     for (int64_t cycle = firstCycle; cycle <= lastCycle; ++cycle) {

@@ -30,22 +30,26 @@ public:
 //
 // Events fire on the enabled behaviours of the animator's own object that implement
 // AnimationEventReceiver, after the pose is applied, in position order:
-//   - moving forward, every event whose position lies in (previous, current] fires once per pass,
-//     across wraps and several in one step;
+//   - moving forward, every event whose position lies in (previous, current] fires, across wraps,
+//     but each event at most once in one step: a step longer than a cycle fires the events of the
+//     last cycle's length before the current position, so a slow frame cannot stack shots;
 //   - moving backward is a restart: only the events in [start of the current cycle, current] fire;
 //   - the first evaluation after enabling or Play fires nothing for where playback starts or before
-//     it (free-running starts at 0, so an event at 0 first fires on the first wrap).
+//     it (free-running starts at 0, so an event at 0 first fires on the first wrap);
+//   - a JumpTo moves the position without firing anything it passes.
 class Animator : public Behaviour {
 public:
-    // Events of older cycles in one step are dropped, so a wild parameter cannot stall a frame.
-    static constexpr int kMaxCyclesPerStep = 8;
-
     // Restarts with `clip`; a malformed clip is logged and refused, a null one stops the animator.
     // Parts are bound on the next evaluation, so a template builder may add the hierarchy after
     // playing.
     void Play(AnimationClip clip);
     void Play(std::shared_ptr<const AnimationClip> clip);
     const AnimationClip* Clip() const { return clip.get(); }
+
+    // A change of phase, not time passing: the position becomes `position` now (the time parameter
+    // too, when driven), and the next evaluation carries on from there, so the events between the
+    // old position and the new one never fire.
+    void JumpTo(float position);
 
     void SetFloat(std::string_view name, float value);
     // 0 for a parameter that was never set.

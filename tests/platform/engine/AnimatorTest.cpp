@@ -209,7 +209,7 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInOrder) {
         {0.2f, {}},
         {0.9f, {"B", "C"}},
         {1.3f, {"Begin", "A"}},  // across the wrap
-        {3.6f, {"B", "C", "Begin", "A", "B", "C", "Begin", "A", "B"}},
+        {3.6f, {"C", "Begin", "A", "B"}},  // over a cycle in one step: each event once, the last cycle's worth
         {0.3f, {"Begin", "A"}},  // a restart: only what lies between 0 and the new position
         {0.35f, {}},
         {1.1f, {"B", "C", "Begin"}},
@@ -220,6 +220,28 @@ TEST_F(AnimatorTest, EventsFireOncePerPassInOrder) {
         driver.value = step.time;
         engine.Step(kFrame);
         EXPECT_EQ(recorder.Take(), step.fired);
+    }
+}
+
+TEST_F(AnimatorTest, AJumpFiresNothingItPassesAndPlayCarriesOnFromThere) {
+    EventRecorder& recorder = trap.AddComponent<EventRecorder>();
+    TimeDriver& driver = DriveByTime();
+    animator.Play(FourEvents());
+    driver.value = 0.1f;
+    engine.Step(kFrame);
+
+    // Three cycles ahead, and back again (a move back would otherwise be a restart firing from 0).
+    for (const float jump : {3.7f, 0.3f}) {
+        SCOPED_TRACE(jump);
+        animator.JumpTo(jump);
+        EXPECT_FLOAT_EQ(animator.GetFloat("Time"), jump);
+        driver.value = jump;
+        engine.Step(kFrame);
+        EXPECT_EQ(recorder.Take(), Calls{});
+        // Time passing after the jump fires as ever: C at 3.8, B at 0.5.
+        driver.value = jump + 0.25f;
+        engine.Step(kFrame);
+        EXPECT_EQ(recorder.Take(), Calls{jump > 1 ? "C" : "B"});
     }
 }
 
