@@ -18,6 +18,7 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 
 const std::string kZeroIv(Crypto::AesKeySize, '\0');
+constexpr std::string_view kConfigPath = "config/game";
 
 OrderedJson AmountToJson(const BigAmount& amount) {
     OrderedJson json;
@@ -26,47 +27,13 @@ OrderedJson AmountToJson(const BigAmount& amount) {
     return json;
 }
 
-// Field readers: a member that is present must have the right type; a missing one keeps the default.
-class RecordReader {
-public:
-    explicit RecordReader(const nlohmann::json& object) : object(object) {}
-
-    void Int(const char* name, int32_t& field) const {
-        const auto it = object.find(name);
-        if (it == object.end()) return;
-        if (!it->is_number_integer()) throw std::runtime_error(std::string(name) + " is not an integer");
-        const int64_t value = it->get<int64_t>();
-        if (value < INT32_MIN || value > INT32_MAX) throw std::runtime_error(std::string(name) + " is out of range");
-        field = static_cast<int32_t>(value);
-    }
-
-    void Bool(const char* name, bool& field) const {
-        const auto it = object.find(name);
-        if (it == object.end()) return;
-        if (!it->is_boolean()) throw std::runtime_error(std::string(name) + " is not true or false");
-        field = it->get<bool>();
-    }
-
-    void Amount(const char* name, BigAmount& field) const {
-        const auto it = object.find(name);
-        if (it == object.end()) return;
-        if (!it->is_object()) throw std::runtime_error(std::string(name) + " is not an object");
-        double mantissa = field.Mantissa;
-        int64_t exponent = field.Exponent;
-        if (const auto m = it->find("Mantissa"); m != it->end()) {
-            if (!m->is_number()) throw std::runtime_error(std::string(name) + ".Mantissa is not a number");
-            mantissa = m->get<double>();
-        }
-        if (const auto e = it->find("Exponent"); e != it->end()) {
-            if (!e->is_number_integer()) throw std::runtime_error(std::string(name) + ".Exponent is not an integer");
-            exponent = e->get<int64_t>();
-        }
-        field = BigAmount::Raw(mantissa, exponent);  // as written; the caller normalises what it must
-    }
-
-private:
-    const nlohmann::json& object;
-};
+// A member that is present must have the right type; a missing one keeps the new record's value.
+BigAmount ReadAmount(const DataReader& record, std::string_view name, const BigAmount& fallback) {
+    if (!record.Has(name)) return fallback;
+    const DataReader amount = record.Object(name);
+    // As written; the caller normalises what it must.
+    return BigAmount::Raw(amount.Double("Mantissa", fallback.Mantissa), amount.Int64("Exponent", fallback.Exponent));
+}
 
 bool IsUsablePassphrase(std::string_view text) {
     if (text.size() != Crypto::AesKeySize) return false;
@@ -123,32 +90,38 @@ std::string DataManager::ToJson(const GameData& data) {
     return json.dump();
 }
 
-std::optional<GameData> DataManager::FromJson(std::string_view text, std::string* error) {
+std::optional<GameData> DataManager::FromJson(std::string_view text, std::string* error, std::string_view source) {
     try {
-        const nlohmann::json json = nlohmann::json::parse(text);
-        if (!json.is_object()) throw std::runtime_error("not a JSON object");
-        const RecordReader read(json);
+        const nlohmann::json json = ParseJson(text, source);
+        const DataReader read(json, std::string(source));
         GameData data;
-        read.Int("Stage", data.Stage);
-        read.Int("TrapLevel", data.TrapLevel);
-        read.Int("SpeedLevel", data.SpeedLevel);
-        read.Int("EnemyLevel", data.EnemyLevel);
-        read.Amount("Money", data.Money);
-        read.Amount("TotalMoney", data.TotalMoney);
-        read.Amount("Gold", data.Gold);
-        read.Bool("CanClaimGold", data.CanClaimGold);
-        read.Int("TrapRVCount", data.TrapRVCount);
-        read.Int("IncomeLevel", data.IncomeLevel);
-        read.Int("DamageLevel", data.DamageLevel);
-        read.Int("ClickPowerLevel", data.ClickPowerLevel);
-        read.Int("LuckLevel", data.LuckLevel);
-        read.Int("SkipAds", data.SkipAds);
-        read.Bool("SkipAdsRewardClaimed", data.SkipAdsRewardClaimed);
+        data.Stage = read.Int("Stage", data.Stage);
+        data.TrapLevel = read.Int("TrapLevel", data.TrapLevel);
+        data.SpeedLevel = read.Int("SpeedLevel", data.SpeedLevel);
+        data.EnemyLevel = read.Int("EnemyLevel", data.EnemyLevel);
+        data.Money = ReadAmount(read, "Money", data.Money);
+        data.TotalMoney = ReadAmount(read, "TotalMoney", data.TotalMoney);
+        data.Gold = ReadAmount(read, "Gold", data.Gold);
+        data.CanClaimGold = read.Bool("CanClaimGold", data.CanClaimGold);
+        data.TrapRVCount = read.Int("TrapRVCount", data.TrapRVCount);
+        data.IncomeLevel = read.Int("IncomeLevel", data.IncomeLevel);
+        data.DamageLevel = read.Int("DamageLevel", data.DamageLevel);
+        data.ClickPowerLevel = read.Int("ClickPowerLevel", data.ClickPowerLevel);
+        data.LuckLevel = read.Int("LuckLevel", data.LuckLevel);
+        data.SkipAds = read.Int("SkipAds", data.SkipAds);
+        data.SkipAdsRewardClaimed = read.Bool("SkipAdsRewardClaimed", data.SkipAdsRewardClaimed);
         return data;
-    } catch (const std::exception& e) {
+    } catch (const DataError& e) {
         if (error) *error = e.what();
         return std::nullopt;
     }
+}
+
+std::string DataManager::ConfiguredPassphrase(Resources& content) {
+    const DataReader config(content.Json(kConfigPath), content.FileOf(kConfigPath).string());
+    std::string value = config.String("savePassphrase");
+    if (!IsUsablePassphrase(value)) config.Fail("savePassphrase", "must be 16 ASCII characters");
+    return value;
 }
 
 std::optional<std::string> DataManager::Passphrase() {
@@ -166,11 +139,7 @@ std::optional<std::string> DataManager::Passphrase() {
             own.emplace(ResolveContentFolder());
             content = &*own;
         }
-        const DataReader config(content->Json("config/game"), content->FileOf("config/game").string());
-        std::string value = config.String("savePassphrase");
-        if (IsUsablePassphrase(value)) return value;
-        Log::Error("{}: field 'savePassphrase' must be 16 ASCII characters; the save is not touched",
-                   content->FileOf("config/game").string());
+        return ConfiguredPassphrase(*content);
     } catch (const DataError& error) {
         Log::Error("{}; the save is not touched", error.what());
     }
@@ -187,7 +156,8 @@ std::optional<std::string> DataManager::DecryptString(std::string_view cipherTex
     return Crypto::Aes128CbcDecrypt(*bytes, passphrase, kZeroIv);
 }
 
-std::optional<GameData> DataManager::Decode(std::string_view fileText, std::string_view passphrase, std::string& reason) {
+std::optional<GameData> DataManager::Decode(std::string_view fileText, std::string_view passphrase, std::string_view source,
+                                            std::string& reason) {
     // A line break added by an editor is not damage.
     while (!fileText.empty() && (fileText.back() == '\n' || fileText.back() == '\r')) fileText.remove_suffix(1);
     if (!Crypto::Base64Decode(fileText)) {
@@ -200,7 +170,7 @@ std::optional<GameData> DataManager::Decode(std::string_view fileText, std::stri
         return std::nullopt;
     }
     std::string error;
-    std::optional<GameData> data = FromJson(*json, &error);
+    std::optional<GameData> data = FromJson(*json, &error, source);
     if (!data) reason = "not a valid record: " + error;
     return data;
 }
@@ -234,7 +204,7 @@ bool DataManager::WriteRecord(const GameData& data, bool logJson) {
             return false;
         }
     } else if (previous && !previous->empty() && *previous != text) {
-        if (!Decode(*previous, *passphrase, reason)) {
+        if (!Decode(*previous, *passphrase, fileName, reason)) {
             if (!KeepAside(path, "is damaged (" + reason + ")")) {
                 Log::Error("save failed: {} is damaged and is not replaced", path.string());
                 return false;
@@ -288,7 +258,7 @@ std::optional<GameData> DataManager::RestoreBackup(std::string_view passphrase) 
         return std::nullopt;
     }
     std::string reason;
-    std::optional<GameData> restored = Decode(*backup, passphrase, reason);
+    std::optional<GameData> restored = Decode(*backup, passphrase, BackupPath().filename().string(), reason);
     if (!restored) {
         Log::Error("the save backup is damaged too ({}); starting a new record", reason);
         return std::nullopt;
@@ -326,7 +296,7 @@ GameData DataManager::Load() {
     std::string problem = "cannot be read";
     if (text) {
         std::string reason;
-        if (std::optional<GameData> loaded = Decode(*text, *passphrase, reason)) {
+        if (std::optional<GameData> loaded = Decode(*text, *passphrase, fileName, reason)) {
             record = WithNormalisedMoney(*loaded);
             Log::Info("{}", path.string());
             return record;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GameData.h"
+#include "platform/engine/Resources.h"
 
 #include <filesystem>
 #include <optional>
@@ -27,19 +28,23 @@ public:
 
     // The record's JSON exactly as stored: one line, members in declaration order.
     static std::string ToJson(const GameData& data);
-    // Members present overwrite those of a new record; nullopt with `error` set when the text is not
-    // a JSON object or a member has the wrong type.
-    static std::optional<GameData> FromJson(std::string_view json, std::string* error = nullptr);
+    // Members present overwrite those of a new record; nullopt with `error` set (naming `source` and
+    // the field) when the text is not a JSON object or a member has the wrong type or range.
+    static std::optional<GameData> FromJson(std::string_view json, std::string* error = nullptr,
+                                            std::string_view source = fileName);
 
     // The cipher key: BLOBTRAPS_SAVE_PASSPHRASE, else `savePassphrase` of config/game.json; 16 ASCII
     // characters. nullopt (logged, without the value) when neither is usable.
     static std::optional<std::string> Passphrase();
+    // `savePassphrase` of config/game.json in `content`, or a DataError naming the file and field.
+    static std::string ConfiguredPassphrase(Resources& content);
 
 private:
     static std::string EncryptString(std::string_view text, std::string_view passphrase);
     static std::optional<std::string> DecryptString(std::string_view cipherText, std::string_view passphrase);
     // The record in a save file's text, or nullopt with the reason.
-    static std::optional<GameData> Decode(std::string_view fileText, std::string_view passphrase, std::string& reason);
+    static std::optional<GameData> Decode(std::string_view fileText, std::string_view passphrase, std::string_view source,
+                                          std::string& reason);
     static bool WriteRecord(const GameData& data, bool logJson);
     static std::filesystem::path SetAside(const std::filesystem::path& file);
     // Sets the file aside with a log line naming `problem`; false (logged) when it could not be moved.

@@ -1,5 +1,6 @@
 #include "core/LevelTemplates.h"
 
+#include "core/DataManager.h"
 #include "core/GateX2.h"
 #include "core/LevelController.h"
 #include "enemies/EnemyPreset.h"
@@ -139,11 +140,7 @@ void BuildLevel(GameObject& root, const std::string& levelPath) {
 
     const DataReader lane = layout.Object("lane");
     const float width = lane.Float("width", 4);
-    std::vector<Vec3> points;
-    for (const nlohmann::json& point : lane.Json().at("points")) {
-        if (!point.is_array() || point.size() != 3) lane.Fail("points", "expected a list of [x, y, z]");
-        points.push_back({point[0].get<float>(), point[1].get<float>(), point[2].get<float>()});
-    }
+    const std::vector<Vec3> points = lane.Vector3List("points");
     if (points.size() < 2) lane.Fail("points", "a lane needs at least two points");
     // Enemies steer by blending their facing towards a volume's; a turn of nearly 180 degrees would
     // blend through nothing and never happen.
@@ -221,13 +218,11 @@ void BuildLevel(GameObject& root, const std::string& levelPath) {
     }
 
     if (layout.Has("syncOrder")) {
-        const nlohmann::json& order = layout.Json().at("syncOrder");
-        if (!order.is_array()) layout.Fail("syncOrder", "expected a list of trap indices");
-        for (const nlohmann::json& index : order) {
-            if (!index.is_number_integer() || index.get<int64_t>() < 0 || index.get<std::size_t>() >= slots.size()) {
+        for (const int index : layout.IntList("syncOrder")) {
+            if (index < 0 || static_cast<std::size_t>(index) >= slots.size()) {
                 layout.Fail("syncOrder", fmt::format("entries must be trap indices from 0 to {}", slots.size() - 1));
             }
-            manager.trapSyncOrder.push_back(controller.traps[index.get<std::size_t>()]);
+            manager.trapSyncOrder.push_back(controller.traps[static_cast<std::size_t>(index)]);
         }
         manager.overrideSyncOrder = true;
     }
@@ -287,6 +282,11 @@ std::vector<std::string> CheckContent(Engine& engine) {
         }
     }
     for (std::string& fault : EnemyPresetSet::Check(engine)) faults.push_back(std::move(fault));
+    try {
+        DataManager::ConfiguredPassphrase(engine.Content());
+    } catch (const DataError& error) {
+        faults.emplace_back(error.what());
+    }
     for (const std::string& path : engine.TemplatePaths()) {
         if (path.starts_with("LevelTemplates/")) continue;
         try {

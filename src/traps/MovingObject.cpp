@@ -39,15 +39,7 @@ void MovingObject::ReadAuthored(const DataReader& data, GameObject& railParent) 
 }
 
 void MovingObject::ReadRail(const DataReader& data, GameObject& railParent) {
-    const nlohmann::json& rail = data.Json().at("rail");
-    if (!rail.is_array()) data.Fail("rail", "expected a list of [x, y, z] points");
-    std::vector<Vec3> points;
-    for (const nlohmann::json& xyz : rail) {
-        if (!xyz.is_array() || xyz.size() != 3 || !xyz[0].is_number() || !xyz[1].is_number() || !xyz[2].is_number()) {
-            data.Fail("rail", "expected a list of [x, y, z] points");
-        }
-        points.push_back({xyz[0].get<float>(), xyz[1].get<float>(), xyz[2].get<float>()});
-    }
+    std::vector<Vec3> points = data.Vector3List("rail");
     if (points.size() < 4 || (points.size() - 1) % 3 != 0) {
         data.Fail("rail", "needs 4, 7, 10... points: anchor, control, control, anchor, ...");
     }

@@ -2,11 +2,14 @@
 #include "app/CommandLine.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "platform/engine/Resources.h"
 #include "platform/storage/DataFolder.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -98,5 +101,46 @@ TEST(HeadlessRunTest, RunsTheFramesAndSavesTheRecord) {
     EXPECT_EQ(DataManager::Load().Stage, 1);
     DataFolder::ClearOverride();
 }
+
+// The shipped content with one file replaced by a hostile one.
+class HostileContentRunTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
+protected:
+    TempFolder content;
+    TempFolder data;
+
+    void SetUp() override {
+        std::filesystem::copy(ResolveContentFolder(), content.Path(), std::filesystem::copy_options::recursive);
+        const auto& [file, text] = GetParam();
+        std::ofstream(content.Path() / file, std::ios::trunc) << text;
+    }
+    void TearDown() override { DataFolder::ClearOverride(); }
+};
+
+TEST_P(HostileContentRunTest, ContentCheckNamesTheFileAndExitsOneAndTheGameRunsOn) {
+    const std::string file = (content.Path() / GetParam().first).string();
+    {
+        CommandLine check = Parse({"--check-content", "--assets", content.Path().string(), "--data-dir", data.Path().string()});
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunApp(check), 1);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(errors.find(file + ": "), std::string::npos) << errors;
+    }
+    // The game refuses the level and plays on without it.
+    LogCapture log;
+    CommandLine run = Parse({"--headless", "--frames", "10", "--assets", content.Path().string(), "--data-dir",
+                             data.Path().string()});
+    RunApp(run);
+    EXPECT_TRUE(log.Contains(file + ": ")) << log.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, HostileContentRunTest,
+    ::testing::Values(std::pair{"Levels/Level_1.json", R"({"levelTemplate": "LevelTemplates/Level_1", "targetMoney": 1e999})"},
+                      std::pair{"Levels/Level_1.json", R"({"levelTemplate": "LevelTemplates/Level_1", "targetMoney": 500,)"
+                                                       R"( "goldReward": 10, "TrapOffset": 0, "SpeedOffset": 0, "MaxTrapRV": 1,)"
+                                                       R"( "layout": {"lane": {"width": 4}}})"},
+                      std::pair{"config/game.json", R"({"savePassphrase": 1e999})"}));
 
 }  // namespace

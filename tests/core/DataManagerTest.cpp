@@ -54,9 +54,12 @@ protected:
     }
     void TearDown() override { DataFolder::ClearOverride(); }
 
+    std::string Encrypted(const std::string& json) const {
+        return Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(json, key, std::string(16, '\0')));
+    }
     void WriteSaveJson(const std::string& json) {
         fs::create_directories(DataManager::SaveFolder());
-        WriteRaw(Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(json, key, std::string(16, '\0'))));
+        WriteRaw(Encrypted(json));
     }
     void WriteRaw(const std::string& text, const fs::path& file = DataManager::SavePath()) {
         fs::create_directories(file.parent_path());
@@ -211,9 +214,18 @@ TEST_F(DataManagerTest, DamagedFileIsKeptAsideAndTheBackupIsUsed) {
         {"not Base64", "this is not base64!", "not Base64"},
         {"wrong key", Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(DataManager::ToJson(good), otherKey, std::string(16, '\0'))),
          "does not decrypt"},
-        {"not JSON", Crypto::Base64Encode(Crypto::Aes128CbcEncrypt("{\"Stage\":", key, std::string(16, '\0'))), "not a valid record"},
-        {"wrong member type", Crypto::Base64Encode(Crypto::Aes128CbcEncrypt(R"({"Stage":"seven"})", key, std::string(16, '\0'))),
-         "Stage is not an integer"},
+        {"not JSON", Encrypted("{\"Stage\":"), "not a valid record"},
+        {"wrong member type", Encrypted(R"({"Stage":"seven"})"), "save.json: field 'Stage': expected an integer, found string"},
+        // Hand-edited records: nothing here may abort or be read as some other value.
+        {"number beyond a double", Encrypted(R"({"Money":{"Mantissa":1e999,"Exponent":0}})"), "number overflow"},
+        {"unsigned wrap", Encrypted(R"({"Stage":18446744073709551615})"), "field 'Stage': integer out of range"},
+        {"beyond int32", Encrypted(R"({"SpeedLevel":2147483648})"), "field 'SpeedLevel': integer out of range"},
+        {"exponent beyond int64", Encrypted(R"({"Gold":{"Mantissa":1.0,"Exponent":9223372036854775808}})"),
+         "field 'Gold.Exponent': integer out of range"},
+        {"fractional exponent", Encrypted(R"({"Gold":{"Mantissa":1.0,"Exponent":1.5}})"), "field 'Gold.Exponent': expected an integer"},
+        {"amount not an object", Encrypted(R"({"Money":[6,0]})"), "field 'Money': expected an object, found array"},
+        {"flag not a bool", Encrypted(R"({"CanClaimGold":1})"), "field 'CanClaimGold': expected true or false"},
+        {"record not an object", Encrypted(R"([{"Stage":3}])"), "save.json: expected an object, found array"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

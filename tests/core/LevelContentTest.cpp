@@ -378,4 +378,95 @@ INSTANTIATE_TEST_SUITE_P(
                                "SawTrap that follows a HammerTrap"}),
     [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
 
+// --- refusing hostile content files ---------------------------------------------------------------
+
+// A level that builds and the game's config; each case edits one of them into one fault.
+constexpr std::string_view kGoodLevel =
+    R"({"levelTemplate":"LevelTemplates/Level_1","targetMoney":1000,"goldReward":10,"TrapOffset":0,"SpeedOffset":0,)"
+    R"("MaxTrapRV":1,"layout":{"lane":{"width":4,"points":[[0,0,-14],[0,0,14]]},"gate":{"position":[0,0,-9]},)"
+    R"("traps":[{"kind":"SawTrap","position":[0,0,-4],"moveRange":1.6},{"kind":"HammerTrap","position":[0,0,4]}],)"
+    R"("syncOrder":[0,1]}})";
+constexpr std::string_view kGoodConfig = R"({"savePassphrase": "0123456789abcdef"})";
+constexpr const char* kLevel = "Levels/Level_1";
+constexpr const char* kConfig = "config/game";
+
+struct HostileContentCase {
+    const char* name;
+    const char* file;   // kLevel or kConfig
+    const char* from;   // text of the good file
+    const char* to;     // what it becomes
+    const char* fault;  // what the content check names; empty when the file is fine
+};
+
+class HostileContentTest : public LevelContentTest, public ::testing::WithParamInterface<HostileContentCase> {
+protected:
+    TempFolder content;
+
+    void Write(const std::string& resourcePath, std::string text) const {
+        const std::filesystem::path file = content.Path() / (resourcePath + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+};
+
+TEST_P(HostileContentTest, IsADataErrorNamingTheFileAndField) {
+    const HostileContentCase& c = GetParam();
+    const bool level = std::string_view(c.file) == kLevel;
+    std::string text(level ? kGoodLevel : kGoodConfig);
+    if (*c.from) {
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::string_view(c.from).size(), c.to);
+    }
+    Write(kLevel, level ? text : std::string(kGoodLevel));
+    Write(kConfig, level ? std::string(kGoodConfig) : text);
+
+    auto engine = MakeEngine(content.Path());
+    const std::string file = (content.Path() / (std::string(c.file) + ".json")).string();
+    std::vector<std::string> aboutTheFile;
+    for (const std::string& fault : CheckContent(*engine)) {
+        if (fault.find(file) != std::string::npos) aboutTheFile.push_back(fault);
+    }
+    if (!*c.fault) {
+        EXPECT_THAT(aboutTheFile, IsEmpty());
+        return;
+    }
+    ASSERT_EQ(aboutTheFile.size(), 1u) << ::testing::PrintToString(aboutTheFile);
+    EXPECT_THAT(aboutTheFile[0], HasSubstr(c.fault));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelContent, HostileContentTest,
+    ::testing::Values(
+        HostileContentCase{"Unchanged", kLevel, "", "", ""},
+        HostileContentCase{"LaneWithoutPoints", kLevel, R"("points":[[0,0,-14],[0,0,14]])", R"("spots":[])",
+                           "field 'layout.lane.points': missing"},
+        HostileContentCase{"StringInAPoint", kLevel, "[0,0,-14]", R"([0,"north",-14])",
+                           "field 'layout.lane.points[0]': expected [x, y, z]"},
+        HostileContentCase{"NumberBeyondADouble", kLevel, R"("targetMoney":1000)", R"("targetMoney":1e999)", "not valid JSON"},
+        HostileContentCase{"PositionBeyondAFloat", kLevel, "[0,0,4]", "[0,0,4e38]", "field 'layout.traps[1].position'"},
+        HostileContentCase{"YawAsText", kLevel, R"("position":[0,0,4])", R"("position":[0,0,4],"yaw":"left")",
+                           "field 'layout.traps[1].yaw': expected a number, found string"},
+        HostileContentCase{"RailEntryAsText", kLevel, R"("moveRange":1.6)",
+                           R"("moveRange":1.6,"rail":[[0,0,0],[1,0,0],"x",[2,0,0]])", "field 'layout.traps[0].rail[2]'"},
+        HostileContentCase{"SyncIndexThatWraps", kLevel, R"("syncOrder":[0,1])", R"("syncOrder":[0,18446744073709551615])",
+                           "field 'layout.syncOrder[1]': expected a 32-bit integer"},
+        HostileContentCase{"SyncOrderAsText", kLevel, R"("syncOrder":[0,1])", R"("syncOrder":"0,1")",
+                           "field 'layout.syncOrder': expected a list of integers"},
+        HostileContentCase{"GateAsANumber", kLevel, R"("gate":{"position":[0,0,-9]})", R"("gate":7)",
+                           "field 'layout.gate': expected an object"},
+        HostileContentCase{"OffsetAsText", kLevel, R"("TrapOffset":0)", R"("TrapOffset":"none")",
+                           "field 'TrapOffset': expected an integer"},
+        HostileContentCase{"OffsetBeyondInt32", kLevel, R"("SpeedOffset":0)", R"("SpeedOffset":4294967296)",
+                           "field 'SpeedOffset': integer out of range"},
+        HostileContentCase{"ConfigNumberBeyondADouble", kConfig, R"("0123456789abcdef")", "1e999", "not valid JSON"},
+        HostileContentCase{"ConfigKeyAsANumber", kConfig, R"("0123456789abcdef")", "16",
+                           "field 'savePassphrase': expected a string, found number"},
+        HostileContentCase{"ConfigKeyTooShort", kConfig, R"("0123456789abcdef")", R"("short")",
+                           "field 'savePassphrase': must be 16 ASCII characters"},
+        HostileContentCase{"ConfigWithoutKey", kConfig, R"("savePassphrase")", R"("passphrase")",
+                           "field 'savePassphrase': missing"},
+        HostileContentCase{"ConfigNotAnObject", kConfig, kGoodConfig.data(), "[]", "expected an object, found array"}),
+    [](const ::testing::TestParamInfo<HostileContentCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

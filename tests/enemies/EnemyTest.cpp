@@ -7,6 +7,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 
+#include <fstream>
+
 namespace {
 
 constexpr Vec3 kFarAway{60, 0, 60};
@@ -181,6 +183,40 @@ TEST_F(EnemyTest, GoldenKillPaysNoMoneyAndPlaysNothing) {
     EXPECT_EQ(Data().Money, money);
     // Gold is credited coin by coin by the HUD's coin effect; without a HUD nothing is credited.
     EXPECT_EQ(Data().Gold, BigAmount(0));
+}
+
+TEST(EnemyPresetTest, HostilePresetFilesAreDataErrorsNamingTheField) {
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {R"({"health": 1e999, "material": {"color": [1, 1, 1]}})", "not valid JSON"},
+        {R"({"health": "tough", "material": {"color": [1, 1, 1]}})", "field 'health': expected a number, found string"},
+        {R"({"scale": 1e39, "material": {"color": [1, 1, 1]}})", "field 'scale': number beyond the range of a 32-bit float"},
+        {R"({"reward": 18446744073709551615, "material": {"color": [1, 1, 1]}})", "field 'reward': integer out of range"},
+        {R"({"reward": 2.5, "material": {"color": [1, 1, 1]}})", "field 'reward': expected an integer, found number"},
+        {R"({"isGolden": "yes", "material": {"color": [1, 1, 1]}})", "field 'isGolden': expected true or false"},
+        {R"({"splatColor": [1, "red", 0], "material": {"color": [1, 1, 1]}})", "field 'splatColor'"},
+        {R"({"health": 1})", "field 'material': missing"},
+        {R"({"material": "rubber"})", "field 'material': expected an object, found string"},
+        {R"({"material": {"color": [1e999, 0, 0]}})", "not valid JSON"},
+        {R"({"material": {"color": [1, 1, 1], "texture": 4}})", "field 'material.texture': expected a string"},
+        {R"([])", "expected an object, found array"},
+    };
+    TempFolder folder;
+    Resources content(folder.Path());
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = "Enemies/Enemy_" + std::to_string(index++);
+        std::filesystem::create_directories(folder.Path() / "Enemies");
+        std::ofstream(content.FileOf(path)) << c.text;
+        LogCapture log;
+        EXPECT_EQ(content.Load<EnemyPreset>(path), nullptr);
+        EXPECT_TRUE(log.Contains(content.FileOf(path).string() + ": ")) << log.All();
+        EXPECT_TRUE(log.Contains(c.fault)) << log.All();
+    }
 }
 
 }  // namespace

@@ -37,26 +37,16 @@ CurvedPath::CurvedPath(std::vector<Vec3> controlPoints, int samples)
 }
 
 CurvedPath CurvedPath::FromData(const DataReader& data) {
-    if (!data.Has("points")) data.Fail("points", "missing");
-    const nlohmann::json& list = data.Json().at("points");
-    if (!list.is_array()) data.Fail("points", "expected an array of [x, y, z]");
-    std::vector<Vec3> points;
-    points.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const nlohmann::json& item = list[i];
-        if (!item.is_array() || item.size() != 3 ||
-            !std::all_of(item.begin(), item.end(), [](const nlohmann::json& n) { return n.is_number(); })) {
-            data.Fail(fmt::format("points[{}]", i), "expected [x, y, z]");
-        }
-        points.push_back({item[0].get<float>(), item[1].get<float>(), item[2].get<float>()});
-    }
+    std::vector<Vec3> points = data.Vector3List("points");
     if (!MakesWholeSegments(points.size())) {
         data.Fail("points", fmt::format("{} points do not make whole cubic segments: expected 3n + 1 (anchor, "
                                         "control, control, anchor...), at least 4",
                                         points.size()));
     }
     const int samples = data.Int("samplesPerSegment", kDefaultSamplesPerSegment);
-    if (samples < 1) data.Fail("samplesPerSegment", "must be at least 1");
+    if (samples < 1 || samples > kMaxSamplesPerSegment) {
+        data.Fail("samplesPerSegment", fmt::format("must be from 1 to {}", kMaxSamplesPerSegment));
+    }
     return CurvedPath(std::move(points), samples);
 }
 

@@ -20,6 +20,8 @@ enum class EndOfPath {
 class CurvedPath {
 public:
     static constexpr int kDefaultSamplesPerSegment = 100;
+    // Far finer than any rail needs; more would only cost memory and start-up time.
+    static constexpr int kMaxSamplesPerSegment = 10'000;
 
     CurvedPath() = default;
     // A point count that is not 3n + 1 (n >= 1) is logged; the whole segments are kept.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,23 @@
 namespace {
 
 const char* TypeName(const nlohmann::json& value) { return value.type_name(); }
+
+// A number as a 32-bit float; not-a-number when it is no number or lies beyond the float range, where
+// the conversion itself would be undefined.
+float ToFloat(const nlohmann::json& value) {
+    if (!value.is_number()) return std::numeric_limits<float>::quiet_NaN();
+    const double number = value.get<double>();
+    if (!(std::abs(number) <= std::numeric_limits<float>::max())) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(number);
+}
+
+// [x, y, z] of finite floats.
+std::optional<Vec3> ToVec3(const nlohmann::json& value) {
+    if (!value.is_array() || value.size() != 3) return std::nullopt;
+    const Vec3 v{ToFloat(value[0]), ToFloat(value[1]), ToFloat(value[2])};
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return std::nullopt;
+    return v;
+}
 
 // "Enemy_2" < "Enemy_10": digit runs compare by value.
 bool NaturalLess(const std::string& a, const std::string& b) {
@@ -65,14 +84,32 @@ const nlohmann::json& DataReader::Member(std::string_view field) const {
 }
 
 int DataReader::Int(std::string_view field) const {
-    const nlohmann::json& member = Member(field);
-    if (!member.is_number_integer()) Fail(field, fmt::format("expected an integer, found {}", TypeName(member)));
-    const int64_t number = member.get<int64_t>();
+    const int64_t number = Int64(field);
     if (number < INT32_MIN || number > INT32_MAX) Fail(field, "integer out of range");
     return static_cast<int>(number);
 }
 
 int DataReader::Int(std::string_view field, int fallback) const { return Has(field) ? Int(field) : fallback; }
+
+int64_t DataReader::Int64(std::string_view field) const {
+    const nlohmann::json& member = Member(field);
+    if (!member.is_number_integer()) Fail(field, fmt::format("expected an integer, found {}", TypeName(member)));
+    // Read as signed, 18446744073709551615 would pass for -1.
+    if (member.is_number_unsigned() && member.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+        Fail(field, "integer out of range");
+    }
+    return member.get<int64_t>();
+}
+
+int64_t DataReader::Int64(std::string_view field, int64_t fallback) const { return Has(field) ? Int64(field) : fallback; }
+
+float DataReader::Float(std::string_view field) const {
+    const double number = Double(field);
+    if (!(std::abs(number) <= std::numeric_limits<float>::max())) Fail(field, "number beyond the range of a 32-bit float");
+    return static_cast<float>(number);
+}
+
+float DataReader::Float(std::string_view field, float fallback) const { return Has(field) ? Float(field) : fallback; }
 
 double DataReader::Double(std::string_view field) const {
     const nlohmann::json& member = Member(field);
@@ -103,12 +140,9 @@ std::string DataReader::String(std::string_view field, std::string fallback) con
 }
 
 Vec3 DataReader::Vector3(std::string_view field) const {
-    const nlohmann::json& member = Member(field);
-    if (!member.is_array() || member.size() != 3 ||
-        !std::all_of(member.begin(), member.end(), [](const nlohmann::json& n) { return n.is_number(); })) {
-        Fail(field, "expected [x, y, z]");
-    }
-    return {member[0].get<float>(), member[1].get<float>(), member[2].get<float>()};
+    const std::optional<Vec3> v = ToVec3(Member(field));
+    if (!v) Fail(field, "expected [x, y, z] of numbers within the range of a 32-bit float");
+    return *v;
 }
 
 Vec3 DataReader::Vector3(std::string_view field, Vec3 fallback) const {
@@ -121,16 +155,33 @@ Color DataReader::Colour(std::string_view field) const {
         !std::all_of(member.begin(), member.end(), [](const nlohmann::json& n) { return n.is_number(); })) {
         Fail(field, "expected [r, g, b] or [r, g, b, a]");
     }
-    Color c{member[0].get<float>(), member[1].get<float>(), member[2].get<float>(),
-            member.size() == 4 ? member[3].get<float>() : 1.0f};
+    Color c{ToFloat(member[0]), ToFloat(member[1]), ToFloat(member[2]), member.size() == 4 ? ToFloat(member[3]) : 1.0f};
     for (float channel : {c.r, c.g, c.b, c.a}) {
-        if (channel < 0 || channel > 1) Fail(field, "colour channels must be between 0 and 1");
+        if (!(channel >= 0 && channel <= 1)) Fail(field, "colour channels must be between 0 and 1");
     }
     return c;
 }
 
 Color DataReader::Colour(std::string_view field, Color fallback) const {
     return Has(field) ? Colour(field) : fallback;
+}
+
+std::vector<Vec3> DataReader::Vector3List(std::string_view field) const {
+    return List<Vec3>(field, "a list of [x, y, z]", [this, field](const nlohmann::json& item, std::size_t i) {
+        const std::optional<Vec3> point = ToVec3(item);
+        if (!point) Fail(fmt::format("{}[{}]", field, i), "expected [x, y, z] of numbers within the range of a 32-bit float");
+        return *point;
+    });
+}
+
+std::vector<int> DataReader::IntList(std::string_view field) const {
+    return List<int>(field, "a list of integers", [this, field](const nlohmann::json& item, std::size_t i) {
+        const bool fits = item.is_number_unsigned()  ? item.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                          : item.is_number_integer() ? item.get<int64_t>() >= INT32_MIN && item.get<int64_t>() <= INT32_MAX
+                                                     : false;
+        if (!fits) Fail(fmt::format("{}[{}]", field, i), fmt::format("expected a 32-bit integer, found {}", item.dump()));
+        return item.get<int>();
+    });
 }
 
 DataReader DataReader::Object(std::string_view field) const {
@@ -156,6 +207,14 @@ std::vector<DataReader> DataReader::Array(std::string_view field) const {
 
 std::vector<DataReader> DataReader::ArrayOrEmpty(std::string_view field) const {
     return Has(field) ? Array(field) : std::vector<DataReader>{};
+}
+
+nlohmann::json ParseJson(std::string_view text, std::string_view file) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw DataError(fmt::format("{}: not valid JSON: {}", file, e.what()));
+    }
 }
 
 std::filesystem::path ResolveContentFolder(const std::filesystem::path& requested) {
@@ -201,13 +260,7 @@ const nlohmann::json& Resources::Json(std::string_view resourcePath) {
     if (!in) throw DataError(fmt::format("{}: cannot be read (missing?)", file));
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw DataError(fmt::format("{}: not valid JSON: {}", file, e.what()));
-    }
-    return parsed.emplace(std::string(resourcePath), std::move(json)).first->second;
+    return parsed.emplace(std::string(resourcePath), ParseJson(text.str(), file)).first->second;
 }
 
 std::vector<std::string> Resources::List(std::string_view folderPath) const {

@@ -28,10 +28,13 @@ public:
     bool Has(std::string_view field) const;
     int Int(std::string_view field) const;
     int Int(std::string_view field, int fallback) const;
+    int64_t Int64(std::string_view field) const;
+    int64_t Int64(std::string_view field, int64_t fallback) const;
     double Double(std::string_view field) const;
     double Double(std::string_view field, double fallback) const;
-    float Float(std::string_view field) const { return static_cast<float>(Double(field)); }
-    float Float(std::string_view field, float fallback) const { return static_cast<float>(Double(field, fallback)); }
+    // A number beyond a 32-bit float's range is an error, not an infinity.
+    float Float(std::string_view field) const;
+    float Float(std::string_view field, float fallback) const;
     bool Bool(std::string_view field) const;
     bool Bool(std::string_view field, bool fallback) const;
     std::string String(std::string_view field) const;
@@ -40,6 +43,8 @@ public:
     Vec3 Vector3(std::string_view field, Vec3 fallback) const;
     Color Colour(std::string_view field) const;              // [r, g, b] or [r, g, b, a], 0..1
     Color Colour(std::string_view field, Color fallback) const;
+    std::vector<Vec3> Vector3List(std::string_view field) const;  // [[x, y, z], ...]
+    std::vector<int> IntList(std::string_view field) const;
     DataReader Object(std::string_view field) const;
     std::vector<DataReader> Array(std::string_view field) const;
     std::vector<DataReader> ArrayOrEmpty(std::string_view field) const;
@@ -51,12 +56,26 @@ public:
 
 private:
     const nlohmann::json& Member(std::string_view field) const;
+    // Each entry of the array `field` through `read(entry, index)`, which fails on an entry it cannot take.
+    template <typename Item, typename Read>
+    std::vector<Item> List(std::string_view field, std::string_view expected, Read read) const {
+        const nlohmann::json& member = Member(field);
+        if (!member.is_array()) Fail(field, "expected " + std::string(expected) + ", found " + member.type_name());
+        std::vector<Item> items;
+        items.reserve(member.size());
+        for (std::size_t i = 0; i < member.size(); ++i) items.push_back(read(member[i], i));
+        return items;
+    }
     std::string FieldPath(std::string_view field) const;
 
     const nlohmann::json& value;
     std::string file;
     std::string path;
 };
+
+// The JSON value of `text`, or a DataError naming `file`: every parser failure, including a number
+// beyond a double (1e999), becomes the project's own error.
+nlohmann::json ParseJson(std::string_view text, std::string_view file);
 
 // The content folder: `assets/` of the game, or the folder given by --assets.
 std::filesystem::path ResolveContentFolder(const std::filesystem::path& requested = {});

@@ -73,6 +73,7 @@ TEST_F(KeyValueStoreTest, DamagedFileGivesDefaultsAndOneLogLineWithoutItsContent
         "\"SECRET\"",
         std::string("\xff\xfe\0SECRET", 9),
         "{\"sound\": 1} {\"SECRET\": 2}",
+        "{\"sound\": 1, \"SECRET\": 1e999}",
     };
     for (const std::string& content : cases) {
         SCOPED_TRACE(testing::PrintToString(content));
@@ -104,11 +105,11 @@ TEST_F(KeyValueStoreTest, NextChangeReplacesADamagedFile) {
 
 TEST_F(KeyValueStoreTest, EntriesThatAreNotInt32AreDroppedAndTheRestKept) {
     WriteRaw(R"({"good": 3, "lowest": -2147483648, "text": "4", "tooBig": 2147483648, "tooSmall": -2147483649,
-                 "fraction": 1.5, "flag": true, "nothing": null, "list": [1]})");
+                 "fraction": 1.5, "flag": true, "nothing": null, "list": [1], "wraps": 18446744073709551615})");
     const KeyValueStore store(file);
     EXPECT_EQ(store.GetInt("good"), 3);
     EXPECT_EQ(store.GetInt("lowest"), std::numeric_limits<std::int32_t>::min());
-    for (const char* dropped : {"text", "tooBig", "tooSmall", "fraction", "flag", "nothing", "list"}) {
+    for (const char* dropped : {"text", "tooBig", "tooSmall", "fraction", "flag", "nothing", "list", "wraps"}) {
         EXPECT_FALSE(store.HasKey(dropped)) << dropped;
     }
     EXPECT_EQ(log.lines.size(), 1u) << log.All();
