@@ -7,6 +7,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/sdk/TestAdNetwork.h"
 #include "platform/storage/DataFolder.h"
 #include "services/GameScene.h"
 
@@ -24,6 +25,10 @@ protected:
 
     TempFolder folder;
     std::unique_ptr<Engine> engine;
+    // Runs on each new engine before the game's content is registered (to install stand-in services).
+    // Unless it installs an ad network, the scene gets one that never fills: no interstitial stops
+    // the clock of a test that is not about ads.
+    std::function<void(Engine&)> prepareEngine;
 
     void SetUp() override { DataFolder::SetOverride(folder.Path()); }
     void TearDown() override {
@@ -36,6 +41,12 @@ protected:
                    const std::filesystem::path& content = {}) {
         engine.reset();
         engine = std::make_unique<Engine>(EngineSettings{content, seed});
+        if (prepareEngine) prepareEngine(*engine);
+        if (!engine->FindService<AdMediation>()) {
+            TestAdNetworkSettings noFill;
+            noFill.fillRate = 0;
+            engine->AddService<TestAdNetwork>(*engine, noFill);
+        }
         GameData data;
         if (edit) edit(data);
         ASSERT_TRUE(DataManager::Save(data));

@@ -23,7 +23,9 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataFolder.h"
+#include "services/AdService.h"
 #include "services/GameScene.h"
+#include "services/RvManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiCanvasLayer.h"
 #include "platform/ui/UiSystem.h"
@@ -33,6 +35,7 @@
 #include "ui/HudLayout.h"
 #include "ui/MoneyTextController.h"
 #include "ui/RewardEffectTemplates.h"
+#include "ui/RvModalLayout.h"
 
 #include <chrono>
 #include <cmath>
@@ -74,6 +77,8 @@ void BuildGameScene(Engine& engine, bool autoplay) {
     // builds the level, which hands its spawn point to the spawner.
     engine.CreateObject("GameManager").AddComponent<GameManager>();
     engine.CreateObject("EnemyManager").AddComponent<EnemyManager>();
+    // The ads outlive the scene; the first game scene starts them if nothing did before.
+    AdService::Instance().Initialize({});
 
     // Upright beyond the lanes' far ends, facing the camera, which looks back against the blobs'
     // first run towards -z; the lane camera moves it to just behind each level's lane.
@@ -98,6 +103,7 @@ void BuildGameScene(Engine& engine, bool autoplay) {
     view.AddComponent<LaneCamera>().backdrop = &backdrop;
 
     BuildScreens(engine, *controller);
+    engine.CreateObject("RvManager").AddComponent<RvManager>().modalTemplates = RvModalTemplatePaths();
     if (autoplay) engine.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
 }
 
@@ -246,6 +252,7 @@ void RegisterGameContent(Engine& engine, bool autoplay) {
     RegisterEnemyTemplates(engine);
     RegisterLevelTemplates(engine);
     RegisterHudTemplates(engine);
+    RegisterRvModalTemplates(engine);
     engine.RegisterScene(static_cast<int>(GameScene::Loading), "Loading", nullptr);
     engine.RegisterScene(static_cast<int>(GameScene::Game), "Game", [autoplay](Engine& e) { BuildGameScene(e, autoplay); });
     engine.RegisterScene(static_cast<int>(GameScene::NoWifi), "NoWifi", nullptr);

@@ -7,9 +7,11 @@
 #include "enemies/EnemyManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/sdk/TestAdNetwork.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
+#include "services/RvModal.h"
 #include "ui/UpgradeModal.h"
 
 #include <fmt/format.h>
@@ -40,6 +42,8 @@ double ToDouble(const BigAmount& amount) {
 }
 
 double PerPrice(const UpgradeOffer& offer) { return offer.gain / std::max(offer.price, 1.0); }
+// A player sits through a rewarded ad for an upgrade now and then, not at every chance.
+constexpr double kUpgradeAdGap = 60;
 }  // namespace
 
 void LaneWatch::Add(double seconds, double earned, int killed, int leaked) {
@@ -131,6 +135,7 @@ bool AutoPlayer::TapButton(const GameObject* object) {
 }
 
 void AutoPlayer::Update() {
+    if (HandleAdPage()) return;
     GameController* controller = GameManager::Instance().GameController();
     if (!controller || !controller->LevelData()) return;
     Watch();
@@ -153,10 +158,52 @@ void AutoPlayer::Update() {
 
 bool AutoPlayer::Decide(GameController& controller) {
     // Windows first: they cover everything else.
+    if (ClaimOffer()) return true;
     if (TapButton("ClaimButton")) return true;
     if (targetReached && TapButton("NextStageButton")) return true;
     if (UseUpgradeMenu()) return true;
-    return BuyRunningUpgrade(controller);
+    return BuyRunningUpgrade(controller) || WatchAdForUpgrade();
+}
+
+bool AutoPlayer::HandleAdPage() {
+    const TestAdNetwork* network = GetEngine().FindService<TestAdNetwork>();
+    const GameObject* page = network ? network->OpenPage() : nullptr;
+    if (!page) return false;
+    const double now = Clock().realTime;
+    if (now < nextAdCheck) return true;
+    nextAdCheck = now + decisionInterval;
+    const bool rewarded = page->Name() == "Rewarded";
+    if (rewarded && !network->RewardGranted()) return true;  // watching to the end
+    if (page->Name() == "Consent" || !TapButton(page->Find("CloseButton"))) return true;
+    Say(fmt::format("closed the {} at {:.1f} s of game time", rewarded ? "rewarded ad after its reward" : "interstitial",
+                    Clock().Now() - stageStart));
+    return true;
+}
+
+bool AutoPlayer::ClaimOffer() {
+    const GameObject* claim = GetEngine().FindObject("RvClaimButton");
+    const RvModal* offer = nullptr;
+    for (const GameObject* node = claim; node && !offer; node = node->Parent()) offer = node->GetComponent<RvModal>();
+    // Past the window's guard against stray taps.
+    if (!offer || Clock().Now() - offer->ShowTime() < RvModal::kClaimGuard || !TapButton(claim)) return false;
+    static constexpr const char* kOffers[] = {"double income", "doubling gate", "gold"};
+    Say(fmt::format("claimed the {} offer at {:.1f} s", kOffers[static_cast<int>(offer->rewardType)], Clock().Now() - stageStart));
+    return true;
+}
+
+bool AutoPlayer::WatchAdForUpgrade() {
+    if (Clock().Now() < nextUpgradeAd) return false;
+    const struct {
+        const char* name;
+        const char* button;
+    } offers[] = {{"enemies", "EnemiesButton/AdButton"}, {"trap", "TrapButton/AdButton"}, {"speed", "SpeedButton/AdButton"}};
+    for (const auto& offer : offers) {
+        if (!TapButton(offer.button)) continue;
+        nextUpgradeAd = Clock().Now() + kUpgradeAdGap;
+        Say(fmt::format("asked for a rewarded ad for the {} upgrade at {:.1f} s", offer.name, Clock().Now() - stageStart));
+        return true;
+    }
+    return false;
 }
 
 bool AutoPlayer::UseUpgradeMenu() {

@@ -78,6 +78,12 @@ private:
     std::vector<UpgradeOffer> RunningOffers(const GameController& controller) const;
     void Watch();
     bool UseUpgradeMenu();
+    // Ads: an open ad page is closed through its close button once it can be (a rewarded one only
+    // after its reward); offer windows are claimed; a rewarded ad is asked for an upgrade the
+    // player cannot afford. Pages are handled on real time, as the game may be paused under them.
+    bool HandleAdPage();
+    bool ClaimOffer();
+    bool WatchAdForUpgrade();
     void Say(const std::string& line);
 
     double nextTap = 0;
@@ -92,4 +98,6 @@ private:
     double lastTotalMoney = 0;
     int killsSeen = 0;
     int leaksSeen = 0;
+    double nextAdCheck = 0;  // real time
+    double nextUpgradeAd = 0;
 };

@@ -105,7 +105,7 @@ Routine FirebaseManager::InitializeRemoteConfig() {
     if (!ReadValues(*remoteConfig)) co_return;
     GetEngine().GetScheduler().Cancel(timeout);
 
-    if (AdService* ads = AdService::InstanceIfAny()) ads->SetInterval(RemoteConfig::IntFirst);
+    AdService::Instance().SetInterval(RemoteConfig::IntFirst);
     if (onSdkInitialized) onSdkInitialized();
     initialized = true;
 }

@@ -126,11 +126,8 @@ void GameController::BuyOrWatch(bool fromRv, const BigAmount& price, const char*
     AudioManager::Instance().PlayButton();
     if (fromRv) {
         lastButtonRvTime = static_cast<float>(Clock().Now());
-        // No ad service, no reward: the press is remembered and nothing else happens.
-        AdService* ads = AdService::InstanceIfAny();
-        if (!ads) return;
         Ref<GameController> self(this);
-        ads->ShowRewardedAd([self, adEvent, applyFromAd](bool rewarded) {
+        AdService::Instance().ShowRewardedAd([self, adEvent, applyFromAd](bool rewarded) {
             if (!rewarded || !self) return;
             Analytics::LogAdEvent(adEvent);
             applyFromAd();

@@ -100,8 +100,7 @@ void GameCanvas::Refresh() {
     // The ad offer rests for a while after each rewarded request, and never during the grace phase.
     bool adReady = false;
     if (!controller->IsOnGrace()) {
-        const AdService* ads = AdService::InstanceIfAny();
-        adReady = ads && ads->IsRewardedVideoAvailable() && Clock().Now() - controller->LastButtonRvTime() > kAdCooldown;
+        adReady = AdService::Instance().IsRewardedVideoAvailable() && Clock().Now() - controller->LastButtonRvTime() > kAdCooldown;
     }
     if (UpgradeButton* button = trapButton.Get()) {
         button->SetView(trapCost, data.TrapLevel, !(money < trapCost), data.TrapLevel >= lane->MaxTrap(),

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvasLayer.h"
@@ -39,6 +40,8 @@ constexpr Vec2 kTop{0.5f, 0};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kLeftMiddle{0, 0.5f};
 constexpr Vec2 kBottom{0.5f, 1};
+// The bottom row sits above the ad banner's strip.
+constexpr float kBannerClear = AdMediation::kBannerCanvasHeight;
 
 // A counter: a dark pill with an icon on its left and the amount beside it.
 struct Counter {
@@ -121,7 +124,7 @@ std::function<void()> CallController(Purchase purchase, bool fromRv) {
 UpgradeButton& MakeUpgradeButton(GameObject& parent, std::string name, float x, const std::string& title, const std::string& picture,
                                  Purchase purchase) {
     constexpr Vec2 kSize{320, 260};
-    GameObject& root = UiBuild::Node(parent, name, {kBottom, kSize, {x, -40}, {0.5f, 1}});
+    GameObject& root = UiBuild::Node(parent, name, {kBottom, kSize, {x, -40 - kBannerClear}, {0.5f, 1}});
     UpgradeButton& view = root.AddComponent<UpgradeButton>();
 
     UiImage& shadow = UiBuild::Image(root, "Shadow", {kCentre, kSize, {0, 12}}, UiStyle::kBuyShadow, 40);
@@ -245,7 +248,7 @@ void BuildHud(GameObject& root) {
     hud.trapButton = &MakeUpgradeButton(root, "TrapButton", -350, "陷阱", "Icon_Trap", &GameController::UpgradeTrap);
     hud.speedButton = &MakeUpgradeButton(root, "SpeedButton", 0, "速度", "Icon_Speed", &GameController::UpgradeSpeed);
     hud.enemiesButton = &MakeUpgradeButton(root, "EnemiesButton", 350, "敌人", "Icon_Enemies", &GameController::UpgradeEnemies);
-    UiButton& next = WideButton(root, "NextLevelButton", {kBottom, {460, 120}, {0, -420}, {0.5f, 1}}, "下一关");
+    UiButton& next = WideButton(root, "NextLevelButton", {kBottom, {460, 120}, {0, -420 - kBannerClear}, {0.5f, 1}}, "下一关");
     next.Owner().SetActive(false);
     hud.nextLevelButton = &next.Owner();
 

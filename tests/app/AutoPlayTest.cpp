@@ -1,6 +1,10 @@
 #include "GameSceneFixture.h"
 
 #include "app/AutoPlayer.h"
+#include "platform/sdk/AnalyticsSink.h"
+#include "platform/sdk/TestAdNetwork.h"
+#include "services/AdService.h"
+#include "services/RvManager.h"
 
 #include <algorithm>
 
@@ -140,6 +144,36 @@ TEST_F(AutoPlayTest, SameSeedSameRun) {
     };
     const std::string first = run();
     EXPECT_EQ(run(), first);
+}
+
+// On the test network, quickened: the player closes interstitials and finished rewarded ads through
+// their buttons, claims an offer and asks for an ad for an upgrade it cannot afford.
+TEST_F(AutoPlayTest, ScriptedPlayerWatchesAdsThroughTheirPages) {
+    prepareEngine = [](Engine& e) {
+        TestAdNetworkSettings quick;
+        quick.fillRate = 1;
+        quick.loadSeconds = 0.2;
+        quick.rewardedSeconds = 3;
+        quick.interstitialCloseDelay = 1;
+        e.AddService<TestAdNetwork>(e, quick);
+    };
+    AnalyticsSink::ClearHistory();
+    StartGame([](GameData& d) { d.Stage = 2; }, true, 11);
+    ASSERT_NE(Player(), nullptr);
+    AdService::Instance().SetInterval(20);
+    engine->FindObject("RvManager")->GetComponent<RvManager>()->interval = 15;
+    RunSeconds(40, 1.0f / 30);
+    EXPECT_TRUE(Printed("closed the interstitial")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Printed("claimed the")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Printed("asked for a rewarded ad for the")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Printed("closed the rewarded ad after its reward")) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(engine->FindService<TestAdNetwork>()->OpenPage() && engine->Clock().timeScale == 0 &&
+                 engine->FindService<TestAdNetwork>()->OpenPage()->Name() == "Rewarded");
+    std::vector<std::string> names;
+    for (const auto& event : AnalyticsSink::History()) names.push_back(event.name);
+    for (const char* event : {"Int_watched", "Rw_watched", "ad_impression"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), event), names.end()) << event;
+    }
 }
 
 }  // namespace

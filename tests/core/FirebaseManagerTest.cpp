@@ -18,15 +18,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Records the interval the fetch hands over; no ads.
-class RecordingAdService : public AdService {
-public:
-    bool IsRewardedVideoAvailable() const override { return false; }
-    void ShowRewardedAd(std::function<void(bool)> onFinished) override { onFinished(false); }
-    void SetInterval(float seconds) override { intervals.push_back(seconds); }
-    std::vector<float> intervals;
-};
-
 struct Values {
     float interval, first;
     int grace, level, amount;
@@ -74,7 +65,7 @@ protected:
         Reachability::Of(*engine).SetSource([this] { return reachable; });
         service = &DesktopRemoteConfig::Install(
             *engine, {url.empty() ? server.Url("/values") : url, server.Certificate(), [this] { return wallClock; }});
-        ads = &engine->CreateObject("Ads").AddComponent<RecordingAdService>();
+        ads = &AdService::Instance();  // never initialised: it only keeps the gap it is handed
         manager = &FirebaseManager::Instance();
         manager->Initialize([this] {
             ++callbacks;
@@ -107,7 +98,7 @@ protected:
 
     std::unique_ptr<Engine> engine;
     DesktopRemoteConfig* service = nullptr;
-    RecordingAdService* ads = nullptr;
+    AdService* ads = nullptr;
     FirebaseManager* manager = nullptr;
     int callbacks = 0;
     std::vector<double> callbackTimes;
@@ -149,12 +140,12 @@ TEST_F(FirebaseManagerTest, AFetchWithinTheTimeOutReportsOnceAndSetsTheFirstInte
     RunSeconds(7);  // well past the 8 s time-out, which the fetch cancelled
     EXPECT_EQ(callbacks, 1);
     EXPECT_NEAR(callbackTimes[0], 3, 0.1);
-    EXPECT_EQ(ads->intervals, (std::vector<float>{42}));
+    EXPECT_EQ(ads->IntInterval(), 42);
     EXPECT_TRUE(manager->Initialized());
 }
 
 TEST_F(FirebaseManagerTest, AFetchAnsweringAfterNineSecondsReportsASecondTime) {
-    body = R"({"grace_score": 400})";
+    body = R"({"grace_score": 400, "int_first": 42})";
     held = &server.NewGate();
     StartEngine();
     RunSeconds(9);
@@ -168,7 +159,7 @@ TEST_F(FirebaseManagerTest, AFetchAnsweringAfterNineSecondsReportsASecondTime) {
     EXPECT_NEAR(callbackTimes[0], 8, 0.05);
     EXPECT_NEAR(callbackTimes[1], 9, 0.05);
     EXPECT_EQ(RemoteConfig::GraceScore, 400);
-    EXPECT_EQ(ads->intervals.size(), 1u);
+    EXPECT_EQ(ads->IntInterval(), 42) << "the late values still set the first interstitial's delay";
 }
 
 // Offline and failed starts keep the ad service's own gap and go on at the time-out.
@@ -203,7 +194,7 @@ TEST_F(FirebaseManagerTest, OfflineAndFailedStartsContinueAtTheTimeOut) {
         EXPECT_EQ(callbacks, 1) << c.label;
         EXPECT_TRUE(manager->Initialized()) << c.label;
         EXPECT_EQ(Current(), c.expected) << c.label;
-        EXPECT_TRUE(ads->intervals.empty()) << c.label;
+        EXPECT_EQ(ads->IntInterval(), kProcessStart.interval) << c.label << ": the ad service keeps its own gap";
         if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged)) << c.label << "\n" << log.All();
         }

@@ -10,6 +10,7 @@
 #include "platform/ui/UiParticleSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AdService.h"
+#include "services/ScriptedAdNetwork.h"
 #include "ui/AlertManager.h"
 #include "ui/GameCanvas.h"
 #include "ui/GoldRewardModal.h"
@@ -27,13 +28,6 @@
 
 namespace {
 
-// An ad network that always has a video and never shows one.
-class ReadyAds : public AdService {
-public:
-    bool IsRewardedVideoAvailable() const override { return true; }
-    void ShowRewardedAd(std::function<void(bool)> onFinished) override { onFinished(false); }
-};
-
 // Restores the process-start promotion values a test changes.
 struct PromotionValues {
     int level = RemoteConfig::SkipAdsPromoLevel;
@@ -46,6 +40,12 @@ struct PromotionValues {
 
 class GameHudTest : public GameSceneFixture {
 protected:
+    // A network that has a rewarded video whenever `ads` says so and never shows one.
+    ScriptedAdNetwork* network = nullptr;
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        prepareEngine = [this](Engine& e) { network = &e.AddService<ScriptedAdNetwork>(); };
+    }
     GameCanvas& Hud() {
         GameCanvas* hud = nullptr;
         UIManager::Instance().TryGetCanvas(hud);
@@ -124,7 +124,7 @@ TEST_F(GameHudTest, UpgradeButtonsShowPriceMaximumAndTheAdOffer) {
             d.TrapRVCount = c.trapRvCount;
         });
         if (c.maxTraps) Data().TrapLevel = Controller()->Level->MaxTrap();
-        if (c.ads) engine->CreateObject("Ads").AddComponent<ReadyAds>();
+        network->rewardedReady = c.ads;
         RunSeconds(11);  // beyond the rest after the (never made) last rewarded request
         if (c.money == 0) Data().Money = BigAmount(0);
         engine->Step(kFrame);
@@ -143,13 +143,15 @@ TEST_F(GameHudTest, UpgradeButtonsShowPriceMaximumAndTheAdOffer) {
 
 TEST_F(GameHudTest, AdButtonsRestForTenSecondsAfterARewardedRequest) {
     StartGame([](GameData& d) { d.Stage = 2; });
-    engine->CreateObject("Ads").AddComponent<ReadyAds>();
+    network->rewardedReady = true;
     RunSeconds(11);
     Data().Money = BigAmount(0);  // nothing affordable, so every button offers the ad
     engine->Step(kFrame);
     UpgradeButton& enemies = *Hud().enemiesButton;
     ASSERT_TRUE(enemies.rvButton->ActiveSelf());
     Tap("EnemiesButton/AdButton");  // the request; the stand-in network shows nothing
+    EXPECT_EQ(network->rewardedShows, 1);
+    network->rewardedReady = true;  // and has the next video at once
     EXPECT_FALSE(enemies.rvButton->ActiveSelf());
     EXPECT_FALSE(Hud().speedButton->rvButton->ActiveSelf());
     RunSeconds(9.5);
