@@ -42,11 +42,7 @@ protected:
         engine.reset();
         engine = std::make_unique<Engine>(EngineSettings{content, seed});
         if (prepareEngine) prepareEngine(*engine);
-        if (!engine->FindService<AdMediation>()) {
-            TestAdNetworkSettings noFill;
-            noFill.fillRate = 0;
-            engine->AddService<TestAdNetwork>(*engine, noFill);
-        }
+        if (!engine->FindService<AdMediation>()) InstallAdsThatNeverFill(*engine);
         GameData data;
         if (edit) edit(data);
         ASSERT_TRUE(DataManager::Save(data));
@@ -61,6 +57,13 @@ protected:
     void RunSeconds(double seconds, float frame = kFrame) {
         const double end = engine->Clock().gameTime + seconds;
         while (engine->Clock().gameTime < end - 1e-9) engine->Step(frame);
+    }
+
+    // An ad network with no ad ever to show: the game plays as if no ad existed.
+    static void InstallAdsThatNeverFill(Engine& e) {
+        TestAdNetworkSettings noFill;
+        noFill.fillRate = 0;
+        e.AddService<TestAdNetwork>(e, noFill);
     }
 
     GameController* Controller() const { return GameManager::Instance().GameController(); }

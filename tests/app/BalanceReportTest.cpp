@@ -89,6 +89,8 @@ class BalanceRecorderTest : public GameSceneFixture {};
 // stage closes as completed when the next one loads.
 TEST_F(BalanceRecorderTest, RecordsStageOneAsThePlayerPlaysIt) {
     engine = std::make_unique<Engine>(EngineSettings{{}, 11});
+    // Purchases only: a rewarded upgrade would raise a level no purchase accounts for.
+    InstallAdsThatNeverFill(*engine);
     ASSERT_TRUE(DataManager::Save(GameData{}));
     RegisterGameContent(*engine, true);
     BalanceRecorder recorder(*engine);
