@@ -354,3 +354,38 @@ TEST_F(GameHudTest, EveryPictureTheScreensNameIsInTheContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the banner up, every bottom button lies wholly above its strip and takes its own taps,
+// on the reference shape and on a taller phone.
+TEST_F(GameHudTest, BottomButtonsStayClearOfTheBanner) {
+    prepareEngine = [](Engine& e) {
+        TestAdNetworkSettings sure;
+        sure.fillRate = 1;
+        e.AddService<TestAdNetwork>(e, sure);
+    };
+    for (const float height : {1920.0f, 2400.0f}) {
+        SCOPED_TRACE(height);
+        StartGame([](GameData& d) { d.Stage = 2; });
+        UiSystem& ui = *UiSystem::Find(*engine);
+        ui.SetScreen(UiCanvas::ForDrawable(1080, static_cast<int>(height)));
+        const TestAdNetwork& network = *engine->FindService<TestAdNetwork>();
+        for (int frame = 0; frame < 300 && !network.BannerShown(); ++frame) engine->Step(kFrame);
+        ASSERT_TRUE(network.BannerShown());
+        const Vec2 screen{ui.Screen().width, ui.Screen().height};
+        const UiRect strip = Find("Banner")->GetComponent<RectTransform>()->WorldRect(screen);
+        EXPECT_FLOAT_EQ(strip.y + strip.height, height);
+        for (const char* path : {"TrapButton/Buy", "SpeedButton/Buy", "EnemiesButton/Buy", "TrapButton/Shadow", "NextLevelButton"}) {
+            const GameObject* button = Find(path);
+            ASSERT_NE(button, nullptr) << path;
+            const UiRect rect = button->GetComponent<RectTransform>()->WorldRect(screen);
+            EXPECT_LE(rect.y + rect.height, strip.y) << path;
+            if (const UiButton* face = button->GetComponent<UiButton>(); face && button->ActiveInHierarchy()) {
+                EXPECT_EQ(ui.Raycast(rect.Centre()).button, face) << path;
+            }
+        }
+    }
+}
+
+}  // namespace
