@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -68,6 +69,44 @@ double RoundHalfToEven(double value) {
     return std::fmod(lower, 2) == 0 ? lower : lower + 1;
 }
 
+// Characters of the shortest text that reads back as `value`.
+std::size_t ShortestLength(double value) {
+    std::array<char, 32> text{};
+    return static_cast<std::size_t>(std::to_chars(text.data(), text.data() + text.size(), value).ptr - text.data());
+}
+
+bool SameFields(const BigAmount& a, const BigAmount& b) { return a.Mantissa == b.Mantissa && a.Exponent == b.Exponent; }
+
+// The double a finite, normal amount in the double range was made from. Scaling the mantissa back
+// can land an ulp or two off it (584.057 comes back as 584.0570000000001), so the doubles next to
+// the product are tried too: of those that give back exactly this mantissa and exponent, the one
+// with the shortest text, the nearest to the product on a tie. Nullopt when none does: the amount
+// did not come from a double (a product's rounding noise, say).
+std::optional<double> HeldDouble(const BigAmount& normal, double product) {
+    std::optional<double> best;
+    std::size_t bestLength = 0;
+    const double down1 = std::nextafter(product, -INFINITY);
+    const double up1 = std::nextafter(product, INFINITY);
+    for (const double candidate : {product, down1, up1, std::nextafter(down1, -INFINITY), std::nextafter(up1, INFINITY)}) {
+        if (!std::isfinite(candidate) || !SameFields(BigAmount::FromParts(candidate, 0), normal)) continue;
+        const std::size_t length = ShortestLength(candidate);
+        if (!best || length < bestLength) {
+            best = candidate;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+// The held double of an amount the double range holds exactly, else nullopt.
+std::optional<double> ExactDouble(const BigAmount& normal) {
+    if (!normal.IsFinite()) return std::nullopt;
+    if (normal.Mantissa == 0) return 0.0;
+    const double value = normal.ToDouble();
+    if (!std::isnormal(value) || !SameFields(BigAmount::FromParts(value, 0), normal)) return std::nullopt;
+    return value;
+}
+
 // value = 0.Digits × 10^Point, Digits without leading zeros; empty Digits is zero.
 struct DecimalForm {
     bool Negative = false;
@@ -101,9 +140,22 @@ DecimalForm ToDecimal(const BigAmount& normal) {
     const double asDouble = mayBeWhole ? normal.ToDouble() : 0.0;
     if (mayBeWhole && asDouble == std::floor(asDouble)) {
         ShortestDigits(asDouble, form.Digits, exponent);
-    } else {
-        ShortestDigits(normal.Mantissa, form.Digits, exponent);
-        exponent += normal.Exponent;
+        form.Point = exponent + 1;
+        return form;
+    }
+    ShortestDigits(normal.Mantissa, form.Digits, exponent);
+    exponent += normal.Exponent;
+    // An amount made from a double reads as that double's shortest text: 584.057, where the mantissa
+    // is 5.8405700000000005. From 10^17 on every double is whole and its last digits are noise of the
+    // conversion, so there the mantissa's digits win when they are fewer (1.5e25 from its parts).
+    if (const std::optional<double> held = ExactDouble(normal)) {
+        std::string digits;
+        int64_t heldExponent = 0;
+        ShortestDigits(*held, digits, heldExponent);
+        if (normal.Exponent < kWholeFromExponent || digits.size() <= form.Digits.size()) {
+            form.Digits = std::move(digits);
+            exponent = heldExponent;
+        }
     }
     form.Point = exponent + 1;
     return form;
@@ -232,13 +284,17 @@ double BigAmount::ToDouble() const {
     if (x.Exponent < kMinDoubleExponent) return 0.0;
 
     const double result = ScaleByPowerOfTen(x.Mantissa, x.Exponent);
-    if (x.Exponent < 0 || !std::isfinite(result)) return result;
-    const double whole = std::round(result);
-    if (std::abs(whole - result) < 1e-10) return whole;
-    // Past a million the spacing of doubles outgrows that tolerance and the product can miss by an
-    // ulp (16777200 comes out as 16777200.000000002); an amount that is exactly the normal form of a
-    // whole number still converts to it.
-    return whole / PowerOfTen(x.Exponent) == x.Mantissa ? whole : result;
+    if (!std::isfinite(result)) return result;
+    if (x.Exponent >= 0) {
+        const double whole = std::round(result);
+        if (std::abs(whole - result) < 1e-10) return whole;
+        // Past a million the spacing of doubles outgrows that tolerance and the product can miss by
+        // an ulp (16777200 comes out as 16777200.000000002); an amount that is exactly the normal
+        // form of a whole number still converts to it.
+        if (whole / PowerOfTen(x.Exponent) == x.Mantissa) return whole;
+    }
+    if (!std::isnormal(result)) return result;
+    return HeldDouble(x, result).value_or(result);
 }
 
 BigAmount BigAmount::Round() const {
@@ -318,6 +374,14 @@ BigAmount operator*(const BigAmount& a, const BigAmount& b) {
 BigAmount operator/(const BigAmount& a, const BigAmount& b) {
     const BigAmount x = Normal(a);
     const BigAmount y = Normal(b);
+    // Amounts that doubles hold exactly divide as those doubles, rounded once: a whole price over
+    // its granularity then lands exactly on a half where it should (66613381477.5, not ...477.49999).
+    const std::optional<double> dividend = ExactDouble(x);
+    const std::optional<double> divisor = ExactDouble(y);
+    if (dividend && divisor && *divisor != 0) {
+        const double quotient = *dividend / *divisor;
+        if (std::isnormal(quotient) || quotient == 0) return BigAmount(quotient);
+    }
     return BigAmount::FromParts(x.Mantissa / y.Mantissa, x.Exponent - y.Exponent);
 }
 

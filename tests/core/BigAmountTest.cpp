@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 
 // Failures print the two fields and the text rather than raw bytes.
@@ -286,6 +289,31 @@ TEST(BigAmountTest, ConversionToDoubleFollowsTheRangeAndWholeNumberRules) {
     EXPECT_TRUE(std::isnan(BigAmount::NaN().ToDouble()));
 }
 
+// The general form of an amount made from a double is the double's shortest text (584.057, though
+// the mantissa is 5.8405700000000005): as short as to_chars makes it, and read back it gives the same
+// amount. (Where two neighbouring doubles share one mantissa, the shorter text of the two is taken.)
+TEST(BigAmountTest, GeneralTextIsTheShortestTextOfTheDouble) {
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-20, 14);
+    std::uniform_int_distribution<int64_t> whole(1, 99999999);
+    std::uniform_int_distribution<int> places(0, 8);
+    for (int i = 0; i < 20000; ++i) {
+        // Every other one a short decimal, the rest any double below 10^15.
+        const double value = i % 2 ? static_cast<double>(whole(random)) / std::pow(10.0, places(random))
+                                   : mantissa(random) * std::pow(10.0, exponent(random));
+        std::array<char, 400> shortest{};
+        const auto end = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value, std::chars_format::fixed).ptr;
+        const std::string text = BigAmount(value).ToString();
+        ASSERT_LE(text.size(), static_cast<std::size_t>(end - shortest.data())) << text << " for " << std::string(shortest.data(), end);
+        double readBack = 0;
+        ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), readBack).ec, std::errc()) << text;
+        const BigAmount again(readBack);
+        ASSERT_TRUE(again.Mantissa == BigAmount(value).Mantissa && again.Exponent == BigAmount(value).Exponent) << text;
+        ASSERT_EQ(BigAmount(-value).ToString(), "-" + text);
+    }
+}
+
 TEST(BigAmountTest, TextForms) {
     struct Case {
         BigAmount Amount;
@@ -300,6 +328,8 @@ TEST(BigAmountTest, TextForms) {
         {BigAmount(0.5), "", "0.5"},
         {BigAmount(0.001), "", "0.001"},
         {BigAmount(123.456), "", "123.456"},
+        {BigAmount(584.057), "", "584.057"},  // the mantissa is 5.8405700000000005
+        {BigAmount(0.1) + BigAmount(0.2), "", "0.3"},
         {BigAmount(100) + BigAmount(103), "", "203"},
         {Parts(1.5, 25), "", "15000000000000000000000000"},
         {Parts(1.5, 400), "", "1.5e400"},

@@ -60,13 +60,53 @@ TEST(IdleUtilsTest, EnemyPricesFurtherUp) {
     }
 }
 
-// 4^n is a power of two and never ends in 50, so plain integer rounding is an independent check of
-// every trap price whose amount a double still holds exactly.
-TEST(IdleUtilsTest, TrapPricesMatchIntegerArithmeticWhileExact) {
-    for (int level = 0; level <= 23; ++level) {
+// The price rule worked apart from the code: in exact integers while they hold the amounts, in
+// extended precision above that, where prices pass 1e15 and are compared to twelve digits.
+__extension__ using Wide = unsigned __int128;
+
+Wide RoundHalfToEven(Wide numerator, Wide denominator) {
+    const Wide quotient = numerator / denominator;
+    const Wide twiceRest = 2 * (numerator % denominator);
+    return twiceRest > denominator || (twiceRest == denominator && quotient % 2 == 1) ? quotient + 1 : quotient;
+}
+
+// round(numerator / denominator), then to the nearest multiple of `step`, halves to even both times.
+long double RulePrice(Wide numerator, Wide denominator, int step) {
+    return static_cast<long double>(RoundHalfToEven(RoundHalfToEven(numerator, denominator), static_cast<Wide>(step)) * static_cast<Wide>(step));
+}
+long double RulePrice(long double raw, int step) { return std::nearbyint(std::nearbyint(raw) / step) * step; }
+
+void ExpectRulePrice(const BigAmount& price, long double expected) {
+    if (expected < 1e15L) {
+        ExpectPrice(price, static_cast<int64_t>(expected));
+    } else {
+        EXPECT_NEAR(price.ToDouble() / static_cast<double>(expected), 1.0, 1e-12) << price.ToString();
+    }
+}
+
+Wide Power(Wide base, int n) {
+    Wide result = 1;
+    while (n-- > 0) result *= base;
+    return result;
+}
+
+// Every running-upgrade price a long stage can reach. A whole amount's half must survive the
+// division by the step (speed level 24: 3330669073875 / 50 is exactly 66613381477.5, which goes to
+// the even ...478 and a price of 3330669073900).
+TEST(IdleUtilsTest, RunningUpgradePricesFollowTheRuleLevelByLevel) {
+    for (int level = 0; level <= 60; ++level) {
         SCOPED_TRACE(testing::Message() << "level " << level);
-        const int64_t raw = int64_t{1} << (2 * (level + 3));
-        ExpectPrice(IdleUtils::GetTrapCost(level), (raw + 50) / 100 * 100);
+        ExpectRulePrice(IdleUtils::GetTrapCost(level), RulePrice(Wide{1} << (2 * (level + 3)), 1, 100));
+        // 2.5^(L + 4) x L = 5^(L + 4) x L / 2^(L + 4), exact in 128 bits up to level 45.
+        const long double speed = level <= 45 ? RulePrice(Power(5, level + 4) * static_cast<Wide>(level), Wide{1} << (level + 4), 50)
+                                              : RulePrice(std::pow(2.5L, level + 4) * level, 50);
+        ExpectRulePrice(IdleUtils::GetSpeedCost(level), speed);
+    }
+    ExpectPrice(IdleUtils::GetSpeedCost(24), 3330669073900);
+    const long double growth = static_cast<long double>(1.1f);
+    for (int level = 0; level <= 300; ++level) {
+        SCOPED_TRACE(testing::Message() << "enemy level " << level);
+        ExpectRulePrice(IdleUtils::GetEnemyCost(level), RulePrice((level + 1) * std::pow(growth, level + 11), 3));
     }
 }
 
@@ -154,6 +194,7 @@ TEST(IdleUtilsTest, FormatNumberEdgeCases) {
     };
     const Row rows[] = {
         {"below 1000 keeps its decimals untrimmed", BigAmount(999.5), "999.5"},
+        {"below 1000 in the shortest text of its double", BigAmount(584.057), "584.057"},
         {"zero", BigAmount(0), "0"},
         {"just below a threshold", BigAmount(999999999), "1000m"},
         {"one decimal of zeros trimmed", BigAmount(2000), "2k"},
