@@ -101,6 +101,8 @@ public:
         if (port <= 0) throw std::runtime_error("cannot bind the test server");
         // The socket already listens; connections wait in its backlog until the loop accepts them.
         thread = std::thread([this] { server.listen_after_bind(); });
+        // stop() before the loop runs would be lost, and the destructor would wait for ever.
+        while (!server.is_running()) std::this_thread::yield();
     }
     // A gate that lives as long as the server.
     Gate& NewGate() { return *gates.emplace_back(std::make_unique<Gate>()); }

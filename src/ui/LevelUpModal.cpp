@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "services/AdjustManager.h"
 #include "services/Analytics.h"
 #include "services/SceneMaster.h"
 
@@ -9,6 +10,7 @@ void LevelUpModal::NextStage() {
     GameData& data = GameManager::GameData();
     Analytics::LogLevelComplete(data.Stage);
     Analytics::LogLevelStart(data.Stage + 1);
+    AdjustManager::Instance().OnLevelComplete(data.Stage);
     data.NextStage();
     DataManager::Save();
     // The scene loads afresh; its new HUD opens the gold reward window the new stage has earned.

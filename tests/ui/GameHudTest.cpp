@@ -15,6 +15,9 @@
 #include "ui/GameCanvas.h"
 #include "ui/GoldRewardModal.h"
 #include "ui/LevelUpModal.h"
+#include "platform/sdk/AnalyticsStreams.h"
+#include "platform/storage/FileStore.h"
+#include "services/AdjustManager.h"
 #include "ui/LockedButton.h"
 #include "ui/RvCountdownIcon.h"
 #include "ui/UIManager.h"
@@ -214,6 +217,36 @@ TEST_F(GameHudTest, NextStageSavesAndReloadsWithTheGoldRewardWindow) {
     EXPECT_FALSE(Data().CanClaimGold);
     RunSeconds(1);
     EXPECT_EQ(OpenRewardWindow(), nullptr);  // destroyed on hide
+}
+
+// The completed stage's pair, the next stage's pair, then the attribution stage event.
+TEST_F(GameHudTest, NextStageSendsTheStageEventsInOrder) {
+    StartGame();
+    AdjustManager::Instance().Initialize();
+    Data().TotalMoney = Controller()->LevelData()->targetMoney;
+    RunSeconds(1);
+    LogCapture log;
+    Tap("LevelUpModal/Panel/NextStageButton");
+    std::vector<std::string> sent;
+    for (const std::string& line : log.lines) {
+        if (line.starts_with("[analytics]") || line.starts_with("[Adjust]")) sent.push_back(line);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"[analytics] progression complete Level_0001", "[analytics] Level_Complete_0001",
+                                              "[analytics] progression start Level_0002", "[analytics] Level_Start_0002",
+                                              "[Adjust] Level 1 complete", "[Adjust] Will log level event for lv01ca: 1"}));
+
+    AnalyticsStreams::Of(*engine).Events().WaitIdle();
+    AnalyticsStreams::Of(*engine).Attribution().WaitIdle();
+    std::vector<std::string> written;
+    std::istringstream events(FileStore::ReadWholeFile(folder.Path() / "analytics/events.jsonl").value_or(""));
+    for (std::string line; std::getline(events, line);) {
+        const nlohmann::json record = nlohmann::json::parse(line);
+        if (record["name"].get<std::string>().starts_with("Level_")) written.push_back(record["service"].get<std::string>() + " " + record["name"].get<std::string>());
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"game_analytics Level_0001", "event_analytics Level_Complete_0001",
+                                                 "game_analytics Level_0002", "event_analytics Level_Start_0002"}));
+    const std::string attribution = FileStore::ReadWholeFile(folder.Path() / "analytics/attribution.jsonl").value_or("");
+    EXPECT_NE(attribution.find("\"lv01ca\""), std::string::npos) << attribution;
 }
 
 TEST_F(GameHudTest, SkipAdPromotionFollowsTheGoldWindowOnce) {

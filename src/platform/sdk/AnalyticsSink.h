@@ -3,9 +3,10 @@
 #include <variant>
 #include <vector>
 
-// Where analytics events go on this platform: there is no outside analytics service on desktop, so
-// events are written to the log and kept in a short in-memory history (the developer tools and the
-// tests read it). A phone build replaces this file with the SDK bindings.
+// The event-analytics and game-analytics roles on this platform: every event is one JSON line in the
+// data folder's analytics/events.jsonl (uploaded when `analyticsUrl` is set, see EventStream), a log
+// line, and an entry in a short in-memory history (the developer tools and the tests read it). A phone
+// build replaces this file with the SDK bindings.
 namespace AnalyticsSink {
 
 struct Parameter {

@@ -1,0 +1,181 @@
+#include "platform/sdk/EventStream.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/FileStore.h"
+
+#include "LocalHttpsServer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> ReadLines(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream text(FileStore::ReadWholeFile(file).value_or(""));
+    for (std::string line; std::getline(text, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+// A collector that answers each batch by `policy` and counts the ids of the batches it accepted.
+class Collector {
+public:
+    explicit Collector(LocalHttpsServer& server) {
+        server.server.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            const int request = ++requests;
+            if (fail && fail(request)) {
+                res.status = 500;
+                return;
+            }
+            std::istringstream lines(req.body);
+            for (std::string line; std::getline(lines, line);) ++accepted[nlohmann::json::parse(line)["id"].get<std::string>()];
+            res.status = 200;
+        });
+    }
+    std::map<std::string, int> Accepted() {
+        std::lock_guard lock(mutex);
+        return accepted;
+    }
+    std::function<bool(int)> fail;  // set before the first request
+
+private:
+    std::mutex mutex;
+    int requests = 0;
+    std::map<std::string, int> accepted;
+};
+
+class EventStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override { DataFolder::SetOverride(data.Path()); }
+    void TearDown() override {
+        stream.reset();
+        engine.reset();
+        DataFolder::ClearOverride();
+    }
+
+    void Open(EventStream::Options options) {
+        stream.reset();
+        engine = std::make_unique<Engine>();
+        options.name = "events";
+        options.caBundle = server.Certificate();
+        stream = std::make_unique<EventStream>(*engine, options);
+    }
+    EventStream::Options Uploading() {
+        EventStream::Options options;
+        options.uploadUrl = server.Url("/collect");
+        options.uploadInterval = 1;
+        options.rotateBytes = 600;  // a few records a segment, so there are several batches
+        return options;
+    }
+    // Real-time frames of the engine; before each, the worker has finished what it was given.
+    void RunSeconds(double seconds) {
+        const double end = engine->Clock().realTime + seconds;
+        while (engine->Clock().realTime < end - 1e-9) {
+            stream->WaitIdle();
+            engine->Step(0.1f);
+        }
+        stream->WaitIdle();
+    }
+    std::vector<std::string> Log(int count) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < count; ++i) {
+            stream->Append("event_analytics", "Event_" + std::to_string(i), {{"index", i}});
+            ids.push_back(EventStream::SessionId() + "-" + std::to_string(i + 1));
+        }
+        return ids;
+    }
+    fs::path Folder() const { return data.Path() / "analytics"; }
+
+    TempFolder data;
+    LocalHttpsServer server;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<EventStream> stream;
+};
+
+TEST_F(EventStreamTest, EveryRecordIsOneStampedJsonLineInOrder) {
+    Open({});
+    stream->Append("event_analytics", "Level_Start_0002", {});
+    stream->Append("game_analytics", "Upgrade_Luck", {{"type", "design"}, {"value", 3.0}});
+    stream->WaitIdle();
+    const auto lines = ReadLines(Folder() / "events.jsonl");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["name"], "Level_Start_0002");
+    EXPECT_EQ(lines[0]["service"], "event_analytics");
+    EXPECT_TRUE(lines[0]["parameters"].is_object());
+    EXPECT_EQ(lines[1]["parameters"]["value"], 3.0);
+    EXPECT_EQ(lines[0]["session"], EventStream::SessionId());
+    EXPECT_NE(lines[0]["id"], lines[1]["id"]);
+    EXPECT_EQ(lines[0]["time"].get<std::string>().size(), std::string("2026-01-01T00:00:00.000Z").size());
+}
+
+TEST_F(EventStreamTest, RotatesPastTheSizeLimitAndKeepsTheNewestSegments) {
+    EventStream::Options options;
+    options.rotateBytes = 400;
+    options.keptSegments = 3;
+    Open(options);
+    Log(40);
+    stream->WaitIdle();
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(Folder())) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 4u) << "three segments and the current file";
+    EXPECT_EQ(files.back(), "events.jsonl");
+    for (const fs::path& file : files) EXPECT_LE(fs::file_size(Folder() / file), 400u) << file;
+    EXPECT_EQ(ReadLines(Folder() / "events.jsonl").back()["name"], "Event_39");
+}
+
+TEST_F(EventStreamTest, UploaderLosesNothingAndSendsEachIdOnceWhenHalfTheRequestsFail) {
+    Collector collector(server);
+    collector.fail = [](int request) { return request % 2 == 1; };
+    server.Start();
+    Open(Uploading());
+    const std::vector<std::string> ids = Log(30);
+    for (int round = 0; round < 60 && collector.Accepted().size() < ids.size(); ++round) RunSeconds(1);
+
+    const auto accepted = collector.Accepted();
+    EXPECT_EQ(accepted.size(), ids.size());
+    for (const std::string& id : ids) {
+        ASSERT_TRUE(accepted.contains(id)) << id;
+        EXPECT_EQ(accepted.at(id), 1) << id;
+    }
+    RunSeconds(3);
+    EXPECT_EQ(collector.Accepted(), accepted) << "nothing is sent again";
+    EXPECT_FALSE(fs::exists(Folder() / "events.00000001.jsonl"));
+}
+
+TEST_F(EventStreamTest, FailuresBackOffAndUnsentRecordsSurviveARestart) {
+    Collector collector(server);
+    std::atomic<bool> down = true;
+    collector.fail = [&down](int) { return down.load(); };
+    server.Start();
+    EventStream::Options options = Uploading();
+    options.firstBackOff = 1;
+    options.maximumBackOff = 4;
+    Open(options);
+    const std::vector<std::string> ids = Log(10);
+    std::vector<double> backOffs;
+    for (int i = 0; i < 50; ++i) {
+        RunSeconds(0.1);
+        if (backOffs.empty() || backOffs.back() != stream->CurrentBackOff()) backOffs.push_back(stream->CurrentBackOff());
+    }
+    EXPECT_EQ(backOffs, (std::vector<double>{0, 1, 2, 4})) << "doubling up to the limit";
+    EXPECT_TRUE(collector.Accepted().empty());
+
+    // The game quits; the next run finds the records on disk and delivers them.
+    stream.reset();
+    down = false;
+    Open(Uploading());
+    RunSeconds(3);
+    EXPECT_EQ(collector.Accepted().size(), ids.size());
+    EXPECT_EQ(stream->CurrentBackOff(), 0);
+}
+
+}  // namespace
