@@ -256,7 +256,7 @@ std::vector<UpgradeOffer> AutoPlayer::RunningOffers(const GameController& contro
     // More blobs pay in proportion to the stream, as long as the traps still catch them.
     double enemyGain = EnemyManager::SpawnRateForLevel(1) * reward;
     if (data.EnemyLevel > 0) {
-        const double growth = EnemyManager::SpawnRateForLevel(data.EnemyLevel + 1) / EnemyManager::SpawnRateForLevel(data.EnemyLevel) - 1;
+        const double growth = EnemyManager::SpawnRateForLevel(SaturatingAdd(data.EnemyLevel, 1)) / EnemyManager::SpawnRateForLevel(data.EnemyLevel) - 1;
         const double caught = std::clamp(1 - watch.LeakShare() / kLeakShareThatStopsGrowth, 0.0, 1.0);
         enemyGain = (watch.kills + watch.leaks) * growth * reward * caught;
     }
@@ -285,7 +285,7 @@ bool AutoPlayer::BuyRunningUpgrade(GameController& controller) {
     const UpgradeOffer& offer = offers[static_cast<std::size_t>(choice)];
     if (!TapButton(offer.button)) return false;
     ++purchases;
-    Say(fmt::format("bought {} upgrade, now level {}, for {} at {:.1f} s", offer.name, GameManager::GameData().*offer.level + 1,
+    Say(fmt::format("bought {} upgrade, now level {}, for {} at {:.1f} s", offer.name, SaturatingAdd(GameManager::GameData().*offer.level, 1),
                     IdleUtils::FormatNumber(BigAmount(offer.price)), Clock().Now() - stageStart));
     return true;
 }

@@ -61,6 +61,25 @@ double SpecialPart(const BigAmount& x) { return x.IsFinite() ? 0.0 : x.Mantissa;
 
 int Sign(double value) { return (value > 0) - (value < 0); }
 
+// An amount whose exponent left the int64 range: past the top it holds at the largest magnitude of
+// its sign (finite, so it still saves and compares), below the bottom it is 0. Only a hand-edited
+// save comes near either end.
+BigAmount BeyondExponentRange(double mantissa, bool aboveTop) {
+    if (!aboveTop) return BigAmount();
+    return BigAmount::Raw(std::copysign(std::nextafter(10.0, 0.0), mantissa), std::numeric_limits<int64_t>::max());
+}
+
+// mantissa × 10^(exponent + offset) in normal form, for a small offset (a few hundred at most).
+BigAmount Normalised(double mantissa, int64_t exponent, int64_t offset) {
+    const BigAmount scaled = BigAmount::FromParts(mantissa, 0);
+    if (!scaled.IsFinite() || scaled.Mantissa == 0) return scaled;
+    int64_t result = 0;
+    if (__builtin_add_overflow(exponent, offset + scaled.Exponent, &result)) {
+        return BeyondExponentRange(scaled.Mantissa, offset + scaled.Exponent > 0);
+    }
+    return BigAmount::Raw(scaled.Mantissa, result);
+}
+
 double RoundHalfToEven(double value) {
     const double lower = std::floor(value);
     const double fraction = value - lower;  // exact for every double
@@ -161,12 +180,16 @@ DecimalForm ToDecimal(const BigAmount& normal) {
     return form;
 }
 
+// Straight from the mantissa, whose digits start at 10^0 in normal form: the exponent may be at
+// either end of its range, where the decimal point's position would not fit.
 std::string ScientificText(const BigAmount& normal) {
-    const DecimalForm form = ToDecimal(normal);
-    std::string text = form.Negative ? "-" : "";
-    text += form.Digits[0];
-    if (form.Digits.size() > 1) text += "." + form.Digits.substr(1);
-    return text + "e" + std::to_string(form.Point - 1);
+    std::string digits;
+    int64_t exponent = 0;
+    ShortestDigits(normal.Mantissa, digits, exponent);
+    std::string text = normal.Mantissa < 0 ? "-" : "";
+    text += digits[0];
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    return text + "e" + std::to_string(normal.Exponent);
 }
 
 std::string GeneralText(const BigAmount& normal) {
@@ -259,7 +282,9 @@ BigAmount BigAmount::FromParts(double mantissa, int64_t exponent) {
         scaled *= 10;
         --shift;
     }
-    return Raw(scaled, exponent + shift);
+    int64_t result = 0;
+    if (__builtin_add_overflow(exponent, shift, &result)) return BeyondExponentRange(scaled, shift > 0);
+    return Raw(scaled, result);
 }
 
 BigAmount BigAmount::Raw(double mantissa, int64_t exponent) {
@@ -309,7 +334,13 @@ BigAmount BigAmount::Pow(int n) const {
     if (!x.IsFinite() || x.Mantissa == 0) return BigAmount(std::pow(x.Mantissa, n));
 
     const double mantissa = std::pow(x.Mantissa, n);
-    if (std::isnormal(mantissa)) return FromParts(mantissa, x.Exponent * n);
+    if (std::isnormal(mantissa)) {
+        int64_t exponent = 0;
+        if (__builtin_mul_overflow(x.Exponent, static_cast<int64_t>(n), &exponent)) {
+            return BeyondExponentRange(mantissa, (x.Exponent > 0) == (n > 0));
+        }
+        return FromParts(mantissa, exponent);
+    }
 
     // The mantissa's power left the double range (over it, or under it for a negative n). Squaring
     // folds the growth into the exponent and halves n. n / 2 truncates, so for an odd n the one
@@ -358,7 +389,7 @@ BigAmount operator+(const BigAmount& a, const BigAmount& b) {
     // so exactly enough money buys a price).
     const int64_t shift = kSumDigits - static_cast<int64_t>(gap);
     const double sum = RoundHalfToEven(ScaleByPowerOfTen(larger.Mantissa, kSumDigits) + ScaleByPowerOfTen(smaller.Mantissa, shift));
-    return BigAmount::FromParts(sum, larger.Exponent - kSumDigits);
+    return Normalised(sum, larger.Exponent, -kSumDigits);
 }
 
 BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
@@ -368,7 +399,9 @@ BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
 BigAmount operator*(const BigAmount& a, const BigAmount& b) {
     const BigAmount x = Normal(a);
     const BigAmount y = Normal(b);
-    return BigAmount::FromParts(x.Mantissa * y.Mantissa, x.Exponent + y.Exponent);
+    int64_t exponent = 0;
+    if (__builtin_add_overflow(x.Exponent, y.Exponent, &exponent)) return BeyondExponentRange(x.Mantissa * y.Mantissa, y.Exponent > 0);
+    return BigAmount::FromParts(x.Mantissa * y.Mantissa, exponent);
 }
 
 BigAmount operator/(const BigAmount& a, const BigAmount& b) {
@@ -382,7 +415,9 @@ BigAmount operator/(const BigAmount& a, const BigAmount& b) {
         const double quotient = *dividend / *divisor;
         if (std::isnormal(quotient) || quotient == 0) return BigAmount(quotient);
     }
-    return BigAmount::FromParts(x.Mantissa / y.Mantissa, x.Exponent - y.Exponent);
+    int64_t exponent = 0;
+    if (__builtin_sub_overflow(x.Exponent, y.Exponent, &exponent)) return BeyondExponentRange(x.Mantissa / y.Mantissa, y.Exponent < 0);
+    return BigAmount::FromParts(x.Mantissa / y.Mantissa, exponent);
 }
 
 std::partial_ordering operator<=>(const BigAmount& a, const BigAmount& b) {

@@ -63,10 +63,12 @@ const ::LevelData* GameController::LevelData() const {
 
 void GameController::UpdateAttributes() {
     const ::GameData& data = GameManager::GameData();
-    incomeMultiplier = std::max(2.0f * static_cast<float>(data.IncomeLevel), 1.0f);
-    maxSpeedBonus = (static_cast<float>(data.ClickPowerLevel) * 0.1f + 1.0f) * 2.0f;
-    trapDamage = data.DamageLevel + 1;
-    if (::EnemyManager* spawner = Spawner()) spawner->SetLuck(static_cast<float>(data.LuckLevel) * 0.1f + 1.0f);
+    // The permanent levels only ever grow from 0; a negative one from a hand-edited save counts as 0.
+    const auto level = [](int32_t stored) { return static_cast<float>(std::max(stored, 0)); };
+    incomeMultiplier = std::max(2.0f * level(data.IncomeLevel), 1.0f);
+    maxSpeedBonus = (level(data.ClickPowerLevel) * 0.1f + 1.0f) * 2.0f;
+    trapDamage = SaturatingAdd(std::max(data.DamageLevel, 0), 1);
+    if (::EnemyManager* spawner = Spawner()) spawner->SetLuck(level(data.LuckLevel) * 0.1f + 1.0f);
 }
 
 void GameController::Update() {
@@ -111,12 +113,12 @@ void GameController::OnGoldEarn(const BigAmount& gold, Vec3 position) {
 
 BigAmount GameController::TrapPrice() const {
     const ::LevelData* level = LevelData();
-    return IdleUtils::GetTrapCost(GameManager::GameData().TrapLevel + (level ? level->TrapOffset : 0));
+    return IdleUtils::GetTrapCost(SaturatingAdd(GameManager::GameData().TrapLevel, level ? level->TrapOffset : 0));
 }
 
 BigAmount GameController::SpeedPrice() const {
     const ::LevelData* level = LevelData();
-    return IdleUtils::GetSpeedCost(GameManager::GameData().SpeedLevel + (level ? level->SpeedOffset : 0));
+    return IdleUtils::GetSpeedCost(SaturatingAdd(GameManager::GameData().SpeedLevel, level ? level->SpeedOffset : 0));
 }
 
 BigAmount GameController::EnemyPrice() const { return IdleUtils::GetEnemyCost(GameManager::GameData().EnemyLevel); }
@@ -144,7 +146,7 @@ void GameController::BuyOrWatch(bool fromRv, const BigAmount& price, const char*
 void GameController::UpgradeTrap(bool fromRv) {
     BuyOrWatch(fromRv, TrapPrice(), "Rw_watched_trap", [this] { ApplyTrapUpgrade(); },
                [this] {
-                   GameManager::GameData().TrapRVCount += 1;
+                   GameManager::GameData().TrapRVCount = SaturatingAdd(GameManager::GameData().TrapRVCount, 1);
                    ApplyTrapUpgrade();
                });
 }
@@ -166,21 +168,21 @@ void GameController::Raise(const std::vector<std::function<void(int)>>& notifica
 
 void GameController::ApplyTrapUpgrade() {
     ::GameData& data = GameManager::GameData();
-    data.TrapLevel += 1;
+    data.TrapLevel = SaturatingAdd(data.TrapLevel, 1);
     Raise(OnTrapUpgrade, data.TrapLevel);
     if (LevelController* level = Level.Get()) level->SetTrapLevel(data.TrapLevel, true);
 }
 
 void GameController::ApplySpeedUpgrade() {
     ::GameData& data = GameManager::GameData();
-    data.SpeedLevel += 1;
+    data.SpeedLevel = SaturatingAdd(data.SpeedLevel, 1);
     if (LevelController* level = Level.Get()) level->SetSpeedLevel(data.SpeedLevel, true);
     Raise(OnSpeedUpgrade, data.SpeedLevel);
 }
 
 void GameController::ApplyEnemyUpgrade(int amount) {
     ::GameData& data = GameManager::GameData();
-    data.EnemyLevel += amount;
+    data.EnemyLevel = SaturatingAdd(data.EnemyLevel, amount);
     Raise(OnEnemyUpgrade, data.EnemyLevel);
 }
 

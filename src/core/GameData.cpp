@@ -24,7 +24,7 @@ void GameData::SetUpgradeLevel(int index, int32_t value) {
 }
 
 void GameData::NextStage() {
-    Stage += 1;
+    Stage = SaturatingAdd(Stage, 1);
     TrapLevel = 1;
     SpeedLevel = 1;
     EnemyLevel = 1;

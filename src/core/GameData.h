@@ -1,12 +1,20 @@
 #pragma once
 #include "core/BigAmount.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // Indices of the four permanent gold upgrades.
 enum class Upgrades : int32_t { Income = 0, Damage = 1, ClickPower = 2, Luck = 3 };
 
 enum class GameState : int32_t { Home = 0, Playing = 1, Finished = 2 };
+
+// value + amount, held at the int32 limits. A hand-edited save can put any record integer at a limit,
+// so every sum on one goes through here.
+constexpr int32_t SaturatingAdd(int32_t value, int64_t amount) {
+    const int64_t sum = static_cast<int64_t>(value) + std::clamp<int64_t>(amount, INT32_MIN * 2LL, INT32_MAX * 2LL);
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 
 // The player's progress: the one persistent record. The field order is the save file's member order.
 class GameData {

@@ -3,8 +3,8 @@
 #include "platform/engine/Time.h"
 
 void AnimatedTrap::SetSpeed(int level) {
-    speedLevel = level;
-    speed = baseSpeed + speedPerLevel * static_cast<float>(level - 1);
+    TrapController::SetSpeed(level);
+    speed = baseSpeed + speedPerLevel * static_cast<float>(speedLevel - 1);
 }
 
 void AnimatedTrap::SyncWithPrevious(const TrapController& trap) {

@@ -6,8 +6,8 @@
 #include "traps/TrapShot.h"
 
 void CrossbowTrap::SetSpeed(int level) {
-    speedLevel = level;
-    if (Animator* a = animator.Get()) a->playbackSpeed = 1 + 0.25f * static_cast<float>(level);
+    TrapController::SetSpeed(level);
+    if (Animator* a = animator.Get()) a->playbackSpeed = 1 + 0.25f * static_cast<float>(speedLevel);
 }
 
 void CrossbowTrap::SpawnArrow() {

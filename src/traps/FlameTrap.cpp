@@ -11,8 +11,8 @@ constexpr float kSyncLead = 0.25f;
 }  // namespace
 
 void FlameTrap::SetSpeed(int level) {
-    speedLevel = level;
-    inactiveTime = 4 - 0.25f * static_cast<float>(level);
+    TrapController::SetSpeed(level);
+    inactiveTime = 4 - 0.25f * static_cast<float>(speedLevel);
 }
 
 void FlameTrap::SyncWithPrevious(const TrapController& trap) {

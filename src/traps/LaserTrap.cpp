@@ -9,8 +9,8 @@ constexpr float kSyncLead = 0.25f;
 }  // namespace
 
 void LaserTrap::SetSpeed(int level) {
-    speedLevel = level;
-    if (MovingObject* mover = laser.Get()) mover->SetMoveTime(MovingObject::StrokeTime(maxTime, level));
+    TrapController::SetSpeed(level);
+    if (MovingObject* mover = laser.Get()) mover->SetMoveTime(MovingObject::StrokeTime(maxTime, speedLevel));
 }
 
 void LaserTrap::SyncWithPrevious(const TrapController& trap) {

@@ -5,8 +5,8 @@
 #include "platform/physics/Rigidbody.h"
 
 void RotatingSpikeTrap::SetSpeed(int level) {
-    speedLevel = level;
-    rotationSpeed = 0.5f * static_cast<float>(level) + BaseRotationSpeed;
+    TrapController::SetSpeed(level);
+    rotationSpeed = 0.5f * static_cast<float>(speedLevel) + BaseRotationSpeed;
 }
 
 void RotatingSpikeTrap::SyncWithPrevious(const TrapController& trap) {

@@ -9,8 +9,8 @@ constexpr float kSyncLead = 0.25f;
 }  // namespace
 
 void SawTrap::SetSpeed(int level) {
-    speedLevel = level;
-    if (MovingObject* mover = sawBlade.Get()) mover->SetMoveTime(MovingObject::StrokeTime(maxTime, level));
+    TrapController::SetSpeed(level);
+    if (MovingObject* mover = sawBlade.Get()) mover->SetMoveTime(MovingObject::StrokeTime(maxTime, speedLevel));
 }
 
 void SawTrap::SyncWithPrevious(const TrapController& trap) {

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 void TeslaCoil::SetSpeed(int level) {
-    speedLevel = level;
-    interval = std::max(2 - 0.2f * static_cast<float>(level), 0.25f);
+    TrapController::SetSpeed(level);
+    interval = std::max(2 - 0.2f * static_cast<float>(speedLevel), 0.25f);
 }
 
 void TeslaCoil::SyncWithPrevious(const TrapController& trap) { delay = trap.GetTransformValue() + 1; }

@@ -2,6 +2,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Resources.h"
 
+#include <algorithm>
 #include <string_view>
 
 // Base of every trap of a level. The level switches traps on as slots are bought and sets their speed
@@ -11,7 +12,9 @@ class TrapController : public Behaviour {
 public:
     int MaxSpeedLevel() const { return maxSpeedLevel; }
 
-    virtual void SetSpeed(int level) { speedLevel = level; }
+    // Every override calls this first and works from `speedLevel`: a stored level outside 0 to
+    // MaxSpeedLevel (a hand-edited save) runs the trap at the nearest level it has.
+    virtual void SetSpeed(int level) { speedLevel = std::clamp(level, 0, maxSpeedLevel); }
     virtual void SyncWithPrevious(const TrapController& trap) = 0;
     virtual float GetTransformValue() const = 0;
 

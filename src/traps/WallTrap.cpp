@@ -11,9 +11,9 @@ constexpr float kSyncLag = 0.05f;
 }  // namespace
 
 void WallTrap::SetSpeed(int level) {
-    speedLevel = level;
+    TrapController::SetSpeed(level);
     // No floor: a fast enough level fires on every frame.
-    interval = shootInterval - 0.25f * static_cast<float>(level);
+    interval = shootInterval - 0.25f * static_cast<float>(speedLevel);
 }
 
 void WallTrap::SyncWithPrevious(const TrapController& trap) { shootTime = trap.GetTransformValue() + kSyncLag; }

@@ -93,8 +93,8 @@ void GameCanvas::Refresh() {
         if (UiLabel* label = skipAdsLabel.Get()) label->text = std::to_string(data.SkipAds);
     }
 
-    const BigAmount trapCost = IdleUtils::GetTrapCost(data.TrapLevel + level->TrapOffset);
-    const BigAmount speedCost = IdleUtils::GetSpeedCost(data.SpeedLevel + level->SpeedOffset);
+    const BigAmount trapCost = IdleUtils::GetTrapCost(SaturatingAdd(data.TrapLevel, level->TrapOffset));
+    const BigAmount speedCost = IdleUtils::GetSpeedCost(SaturatingAdd(data.SpeedLevel, level->SpeedOffset));
     const BigAmount enemyCost = IdleUtils::GetEnemyCost(data.EnemyLevel);
 
     // The ad offer rests for a while after each rewarded request, and never during the grace phase.
@@ -181,7 +181,7 @@ void GameCanvas::CheckSkipAdsPromotion() {
         if (shown) return;
         ::GameData& record = GameManager::GameData();
         record.SkipAdsRewardClaimed = true;
-        record.SkipAds += amount;
+        record.SkipAds = SaturatingAdd(record.SkipAds, amount);
         DataManager::Save();
         if (!self) return;
         self->PreventUpdatingFields();
@@ -234,7 +234,7 @@ TweenHandle GameCanvas::SlideSkipAdsField(float x, float delay) {
 }
 
 void GameCanvas::ShowSkipAdsParticle(int amount) {
-    const int start = GameManager::GameData().SkipAds - amount;
+    const int start = SaturatingAdd(GameManager::GameData().SkipAds, -static_cast<int64_t>(amount));
     Ref<GameCanvas> self(this);
     SlideSkipAdsField(kSkipAdsShownX, 0)
         .OnComplete([self, start, amount] {

@@ -9,7 +9,7 @@
 void LevelUpModal::NextStage() {
     GameData& data = GameManager::GameData();
     Analytics::LogLevelComplete(data.Stage);
-    Analytics::LogLevelStart(data.Stage + 1);
+    Analytics::LogLevelStart(SaturatingAdd(data.Stage, 1));
     AdjustManager::Instance().OnLevelComplete(data.Stage);
     data.NextStage();
     DataManager::Save();

@@ -118,6 +118,45 @@ TEST(BigAmountTest, ArithmeticKeepsExactFields) {
     }
 }
 
+TEST(BigAmountTest, ExponentsBeyondTheInt64RangeHoldAtTheLargestAmountOrZero) {
+    // A save edited by hand can store any exponent; nothing may overflow on the way.
+    constexpr int64_t kTop = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kBottom = std::numeric_limits<int64_t>::min();
+    const BigAmount largest = BigAmount::Raw(std::nextafter(10.0, 0.0), kTop);
+    struct Case {
+        const char* Name;
+        BigAmount Result;
+        BigAmount Expected;
+    };
+    const Case cases[] = {
+        {"normalising past the top", Parts(25, kTop), largest},
+        {"normalising a negative past the top", Parts(-25, kTop), -largest},
+        {"normalising past the bottom", Parts(0.5, kBottom), BigAmount()},
+        {"normal at the bottom stays", Parts(1, kBottom), BigAmount::Raw(1, kBottom)},
+        {"product past the top", BigAmount::Raw(2, kTop) * BigAmount::Raw(2, kTop), largest},
+        {"product carrying past the top", BigAmount::Raw(5, kTop) * BigAmount(2), largest},
+        {"product past the bottom", BigAmount::Raw(2, kBottom) * BigAmount::Raw(2, -5), BigAmount()},
+        {"quotient past the top", BigAmount::Raw(1, kTop) / BigAmount::Raw(1, -1), largest},
+        {"quotient by the bottom", BigAmount(1) / BigAmount::Raw(1, kBottom), largest},
+        {"quotient past the bottom", BigAmount::Raw(1, kBottom) / BigAmount::Raw(5, 0), BigAmount()},
+        {"sum past the top", BigAmount::Raw(5, kTop) + BigAmount::Raw(5, kTop), largest},
+        {"sum at the bottom is exact", BigAmount::Raw(5, kBottom) + BigAmount::Raw(5, kBottom), BigAmount::Raw(1, kBottom + 1)},
+        {"power past the top", Parts(5, int64_t{1} << 62).Pow(4), largest},
+        {"negative power past the bottom", Parts(5, int64_t{1} << 62).Pow(-4), BigAmount()},
+        {"negative power of a tiny amount", Parts(5, -(int64_t{1} << 62)).Pow(-4), largest},
+        {"the largest stays the largest", largest + largest, largest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectFields(c.Result, c.Expected.Mantissa, c.Expected.Exponent);
+    }
+    EXPECT_TRUE(largest.IsFinite());
+    EXPECT_GT(largest, Parts(1, kTop - 1));
+    EXPECT_EQ(largest.ToString(), "9.999999999999998e9223372036854775807");
+    EXPECT_EQ(BigAmount::Raw(-1, kBottom).ToString(), "-1e-9223372036854775808");
+    EXPECT_EQ(largest.ToDouble(), kInfinity);
+}
+
 TEST(BigAmountTest, SpecialValuesFollowDoubleArithmetic) {
     struct Case {
         const char* Name;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -164,6 +165,18 @@ TEST_F(DataManagerTest, MoneyIsNormalisedOnLoadAndGoldIsKeptAsWritten) {
     EXPECT_EQ(data.TotalMoney.Exponent, 1);
     EXPECT_DOUBLE_EQ(data.Gold.Mantissa, 25.0);
     EXPECT_EQ(data.Gold.Exponent, 0);
+}
+
+TEST_F(DataManagerTest, AmountsAtTheEndsOfTheExponentRangeLoadAndSaveBack) {
+    WriteSaveJson(R"({"Money":{"Mantissa":25.0,"Exponent":9223372036854775807},)"
+                  R"("TotalMoney":{"Mantissa":0.5,"Exponent":-9223372036854775808},)"
+                  R"("Gold":{"Mantissa":-3.0,"Exponent":-9223372036854775808}})");
+    const GameData data = DataManager::Load();
+    EXPECT_EQ(data.Money, BigAmount::Raw(std::nextafter(10.0, 0.0), INT64_MAX));
+    EXPECT_EQ(data.TotalMoney, BigAmount());
+    EXPECT_EQ(data.Gold.Exponent, INT64_MIN);  // gold is kept as written
+    ASSERT_TRUE(DataManager::Save(data));
+    EXPECT_EQ(DataManager::ToJson(DataManager::Load()), DataManager::ToJson(data));
 }
 
 TEST_F(DataManagerTest, MissingMembersKeepNewRecordValuesAndUnknownOnesAreIgnored) {

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -149,6 +150,57 @@ TEST_F(GameControllerTest, GoldUpgradesBecomeMultipliers) {
     EXPECT_EQ(Controller()->trapDamage, 5);
     EXPECT_FLOAT_EQ(Controller()->MaxSpeedBonus(), 2.2f);
     EXPECT_FLOAT_EQ(Spawner()->Luck(), 1.3f);
+}
+
+TEST_F(GameControllerTest, RunningLevelsAtTheIntLimitNeitherWrapNorComeCheap) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    StartGame([](GameData& d) {
+        d.Stage = 25;  // a level whose trap and speed prices carry offsets
+        d.TrapLevel = kTop;
+        d.SpeedLevel = kTop;
+        d.EnemyLevel = kTop;
+        d.TrapRVCount = kTop;
+        d.Money = BigAmount::FromParts(1, 4'000'000'000);
+    });
+    ASSERT_GT(Controller()->LevelData()->TrapOffset, 0);
+    ASSERT_GT(Controller()->LevelData()->SpeedOffset, 0);
+    EXPECT_EQ(Controller()->TrapPrice(), IdleUtils::GetTrapCost(kTop));
+    EXPECT_EQ(Controller()->SpeedPrice(), IdleUtils::GetSpeedCost(kTop));
+    EXPECT_GT(Controller()->TrapPrice(), BigAmount::FromParts(1, 1'000'000));
+    EXPECT_EQ(Controller()->Level->traps[0]->SpeedLevel(), Controller()->Level->MaxSpeedLevel());
+
+    Controller()->UpgradeTrap(false);
+    Controller()->UpgradeSpeed(false);
+    Controller()->UpgradeEnemies(false);
+    EXPECT_EQ(Data().TrapLevel, kTop);
+    EXPECT_EQ(Data().SpeedLevel, kTop);
+    EXPECT_EQ(Data().EnemyLevel, kTop);
+    RunSeconds(1);  // the spawner copes with the top enemy level
+    EXPECT_EQ(Data().EnemyLevel, kTop);
+}
+
+TEST_F(GameControllerTest, PermanentLevelsAtTheIntLimitsGiveSaneMultipliers) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    constexpr int kBottom = std::numeric_limits<int>::min();
+    const struct {
+        int level;
+        int trapDamage;
+        float incomeMultiplier;
+        float maxSpeedBonus;
+        float luck;
+    } cases[] = {
+        {kBottom, 1, 1, 2, 1},
+        {-3, 1, 1, 2, 1},
+        {kTop, kTop, 2.0f * static_cast<float>(kTop), (static_cast<float>(kTop) * 0.1f + 1) * 2, static_cast<float>(kTop) * 0.1f + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        StartGame([&](GameData& d) { d.IncomeLevel = d.DamageLevel = d.ClickPowerLevel = d.LuckLevel = c.level; });
+        EXPECT_EQ(Controller()->trapDamage, c.trapDamage);
+        EXPECT_FLOAT_EQ(Controller()->IncomeMultiplier(), c.incomeMultiplier);
+        EXPECT_FLOAT_EQ(Controller()->MaxSpeedBonus(), c.maxSpeedBonus);
+        EXPECT_FLOAT_EQ(Spawner()->Luck(), c.luck);
+    }
 }
 
 TEST_F(GameControllerTest, StagesPastTheLastLevelReplayIt) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(GameDataTest, NewRecordSerialisesWithItsStartingValues) {
@@ -50,6 +52,26 @@ TEST(GameDataTest, NextStageStartsTheEconomyOverAndKeepsTheCarriedFields) {
     EXPECT_EQ(data.LuckLevel, 5);
     EXPECT_EQ(data.SkipAds, 4);
     EXPECT_TRUE(data.SkipAdsRewardClaimed);
+}
+
+TEST(GameDataTest, SumsOnRecordIntegersHoldAtTheInt32Limits) {
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kBottom = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t value;
+        int64_t amount;
+        int32_t sum;
+    } cases[] = {
+        {3, 4, 7},          {kTop, 1, kTop},        {kTop - 1, 1, kTop}, {kBottom, -1, kBottom},
+        {kTop, -1, kTop - 1}, {kBottom, kTop, -1},  {0, INT64_MAX, kTop}, {0, INT64_MIN, kBottom},
+        {kTop, -static_cast<int64_t>(kBottom), kTop},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+
+    GameData last;
+    last.Stage = kTop;
+    last.NextStage();
+    EXPECT_EQ(last.Stage, kTop);
 }
 
 TEST(GameDataTest, ResetClearsGoldAndUpgradesButKeepsSkipAds) {

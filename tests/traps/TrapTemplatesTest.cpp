@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,27 @@ TEST_F(TrapTemplatesTest, EverySlotKindHasATemplateWithItsTrapOnTheRoot) {
             EXPECT_FALSE(axes.empty()) << kind << " has nothing that hurts";
         }
         for (const Collider* axe : axes) EXPECT_TRUE(axe->isTrigger) << kind << ": " << axe->Owner().Name();
+    }
+}
+
+TEST_F(TrapTemplatesTest, SpeedLevelsOutsideTheRangeRunAsTheNearestLevel) {
+    // A hand-edited save can hold any speed level; the trap must neither overflow nor run faster than
+    // its top level (which once made a minute of play take minutes).
+    const struct {
+        int stored;
+        int nearest;
+    } cases[] = {{std::numeric_limits<int>::max(), 10}, {11, 10}, {std::numeric_limits<int>::min(), 0}, {-1, 0}};
+    for (const std::string& kind : kSlotKinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(kind + " at " + std::to_string(c.stored));
+            TrapController& stored = PlaceTrap(kind, nlohmann::json::object(), {0, 0, 0});
+            TrapController& nearest = PlaceTrap(kind, nlohmann::json::object(), {0, 0, 20});
+            stored.SetSpeed(c.stored);
+            nearest.SetSpeed(c.nearest);
+            EXPECT_EQ(stored.SpeedLevel(), c.nearest);
+            Seconds(2.5f);
+            EXPECT_FLOAT_EQ(stored.GetTransformValue(), nearest.GetTransformValue());
+        }
     }
 }
 
