@@ -35,6 +35,16 @@ constexpr int kHudOrder = 0;
 constexpr int kHudWindowOrder = 20;
 constexpr int kAlertOrder = 30;
 
+// The counters end with the progress bar and the gold panel; the upgrade buttons stand on the
+// bottom edge with their shadow under them.
+constexpr float kProgressBarTop = 236;
+constexpr float kProgressBarHeight = 60;
+constexpr float kTopCountersEnd = kProgressBarTop + kProgressBarHeight;
+constexpr float kButtonSize = 260;
+constexpr float kButtonGap = 40;  // under the buttons
+constexpr float kButtonShadow = 12;
+constexpr float kBandAir = 24;
+
 // Anchor points.
 constexpr Vec2 kTop{0.5f, 0};
 constexpr Vec2 kCentre{0.5f, 0.5f};
@@ -123,11 +133,11 @@ std::function<void()> CallController(Purchase purchase, bool fromRv) {
 
 UpgradeButton& MakeUpgradeButton(GameObject& parent, std::string name, float x, const std::string& title, const std::string& picture,
                                  Purchase purchase) {
-    constexpr Vec2 kSize{320, 260};
-    GameObject& root = UiBuild::Node(parent, name, {kBottom, kSize, {x, -40 - kBannerClear}, {0.5f, 1}});
+    constexpr Vec2 kSize{320, kButtonSize};
+    GameObject& root = UiBuild::Node(parent, name, {kBottom, kSize, {x, -kButtonGap - kBannerClear}, {0.5f, 1}});
     UpgradeButton& view = root.AddComponent<UpgradeButton>();
 
-    UiImage& shadow = UiBuild::Image(root, "Shadow", {kCentre, kSize, {0, 12}}, UiStyle::kBuyShadow, 40);
+    UiImage& shadow = UiBuild::Image(root, "Shadow", {kCentre, kSize, {0, kButtonShadow}}, UiStyle::kBuyShadow, 40);
     shadow.raycastTarget = false;
     view.shadow = &shadow;
     UiButton& face = UiBuild::Button(root, "Buy", {kCentre, kSize}, UiStyle::kBuy, 40);
@@ -205,7 +215,7 @@ void BuildHud(GameObject& root) {
     hud.moneyLabel = money.label;
     hud.moneyIcon = money.icon;
     hud.levelLabel = &UiBuild::Label(root, "LevelLabel", {kTop, {420, 64}, {0, 160}, {0.5f, 0}}, "", UiStyle::kBodyText);
-    GameObject& bar = UiBuild::Image(root, "ProgressBar", {kTop, {600, 60}, {0, 236}, {0.5f, 0}}, UiStyle::kBar, 30).Owner();
+    GameObject& bar = UiBuild::Image(root, "ProgressBar", {kTop, {600, kProgressBarHeight}, {0, kProgressBarTop}, {0.5f, 0}}, UiStyle::kBar, 30).Owner();
     bar.GetComponent<UiImage>()->raycastTarget = false;
     UiImage& fill = UiBuild::Image(bar, "Fill", {kLeftMiddle, {588, 48}, {6, 0}, {0, 0.5f}}, UiStyle::kBarFill, 24);
     fill.fill = UiFill::Horizontal;
@@ -313,6 +323,10 @@ void BuildAlertCanvas(GameObject& root) {
 }
 
 }  // namespace
+
+HudBands LaneClearBands() {
+    return {kTopCountersEnd + kBandAir, kBannerClear + kButtonGap + kButtonSize + kButtonShadow + kBandAir};
+}
 
 void RegisterHudTemplates(Engine& engine) {
     RegisterRewardEffectTemplates(engine);

@@ -2,10 +2,13 @@
 
 #include "app/LaneCamera.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ui/UiTypes.h"
+#include "ui/HudLayout.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -32,27 +35,47 @@ protected:
         return points;
     }
 
-    // Every lane point shows between the HUD's bands; returns how much of the free height and width
-    // the lane spans.
+    std::vector<Vec3> SlotPoints() const {
+        std::vector<Vec3> points;
+        for (const Ref<TrapController>& trap : Controller()->Level->traps) points.push_back(trap->GetTransform().Position());
+        return points;
+    }
+
+    bool InFreeWindow(const LaneCamera& rig, Vec3 viewport) const {
+        return viewport.z > 0 && viewport.x >= rig.sideBand - 1e-3f && viewport.x <= 1 - rig.sideBand + 1e-3f &&
+               viewport.y >= rig.TopBand() - 1e-3f && viewport.y <= 1 - rig.BottomBand() + 1e-3f;
+    }
+
+    // How tall the smallest blob shows at `depth` in the 540-wide logical screen.
+    static float BlobHeightAt(const Camera& view, float depth) {
+        const float tanV = std::tan(view.fieldOfView * kDegToRad * 0.5f);
+        return LaneCamera::kBlobHeight * (LaneCamera::kLogicalWidth / view.aspect) / (2 * tanV * depth);
+    }
+
+    // Every lane point and trap slot shows between the HUD's bands; returns how much of the free
+    // height and width the lane spans.
     Vec2 CheckFramed(const Camera& view, const LaneCamera& rig) const {
         float left = 1, right = 0, top = 1, bottom = 0;
+        for (const Vec3 slot : SlotPoints()) EXPECT_TRUE(InFreeWindow(rig, view.WorldToViewportPoint(slot))) << "a trap slot";
         for (const Vec3 point : LanePoints()) {
             const Vec3 v = view.WorldToViewportPoint(point);
             EXPECT_GT(v.z, 0) << "in front of the camera";
             EXPECT_GE(v.x, rig.sideBand - 1e-3f);
             EXPECT_LE(v.x, 1 - rig.sideBand + 1e-3f);
-            EXPECT_GE(v.y, rig.topBand - 1e-3f);
-            EXPECT_LE(v.y, 1 - rig.bottomBand + 1e-3f);
+            EXPECT_GE(v.y, rig.TopBand() - 1e-3f);
+            EXPECT_LE(v.y, 1 - rig.BottomBand() + 1e-3f);
             left = std::min(left, v.x);
             right = std::max(right, v.x);
             top = std::min(top, v.y);
             bottom = std::max(bottom, v.y);
         }
-        return {(right - left) / (1 - 2 * rig.sideBand), (bottom - top) / (1 - rig.topBand - rig.bottomBand)};
+        return {(right - left) / (1 - 2 * rig.sideBand), (bottom - top) / (1 - rig.TopBand() - rig.BottomBand())};
     }
 };
 
-TEST_F(LaneCameraTest, WholeLaneFitsThePortraitPictureOnEveryLevel) {
+// Short lanes show whole; long ones are followed at a scale where every blob in view stays readable.
+TEST_F(LaneCameraTest, EveryLevelIsFramedWithReadableBlobs) {
+    int whole = 0;
     for (int stage = 1; stage <= LevelData::kLevelCount; ++stage) {
         SCOPED_TRACE(fmt::format("stage {}", stage));
         StartGame([stage](GameData& data) { data.Stage = stage; });
@@ -60,14 +83,57 @@ TEST_F(LaneCameraTest, WholeLaneFitsThePortraitPictureOnEveryLevel) {
         ASSERT_NE(view, nullptr);
         const LaneCamera* rig = view->Owner().GetComponent<LaneCamera>();
         ASSERT_NE(rig, nullptr);
-        const Vec2 span = CheckFramed(*view, *rig);
-        EXPECT_GT(std::max(span.x, span.y), 0.6f) << "as close as the lane allows, not lost in the distance";
+        EXPECT_NEAR(rig->TopBand() * UiCanvas::kReferenceWidth / view->aspect, LaneClearBands().top, 0.5f);
+        for (const Vec3 point : LanePoints()) {
+            const Vec3 v = view->WorldToViewportPoint(point);
+            if (InFreeWindow(*rig, v)) {
+                EXPECT_GE(BlobHeightAt(*view, v.z), rig->minBlobHeight - 0.05f) << "a blob in view";
+            }
+        }
+        if (!rig->IsFollowing()) {
+            ++whole;
+            const Vec2 span = CheckFramed(*view, *rig);
+            EXPECT_GT(std::max(span.x, span.y), 0.6f) << "as close as the lane allows, not lost in the distance";
+        } else {
+            const Vec3 spawn = view->WorldToViewportPoint(LanePoints().front());
+            EXPECT_TRUE(InFreeWindow(*rig, spawn)) << "a followed lane starts at its spawn";
+        }
 
         const Vec3 forward = view->GetTransform().Forward();
         EXPECT_NEAR(std::asin(-forward.y) * kRadToDeg, rig->pitch, 0.1f);
         const Vec3 run = Controller()->Level->Owner().Find("EnemySpawnPoint")->GetTransform().Forward();
         EXPECT_LT(Dot(Vec3{forward.x, 0, forward.z}.Normalized(), run), -0.99f) << "blobs run at the camera, eyes first";
     }
+    EXPECT_GT(whole, 0) << "the first levels show whole";
+}
+
+// Blobs moved to the finish pull the camera after them, a little each frame, until the finish shows;
+// it never looks past the lane's end.
+TEST_F(LaneCameraTest, FollowsTheBlobsSmoothlyToTheFinish) {
+    StartGame([](GameData& data) { data.Stage = 25; });
+    RunSeconds(2);
+    Camera& view = *View();
+    const LaneCamera& rig = *view.Owner().GetComponent<LaneCamera>();
+    ASSERT_TRUE(rig.IsFollowing());
+    const Vec3 finish = LanePoints().back();
+    const Vec3 before = view.WorldToViewportPoint(finish);
+    EXPECT_FALSE(InFreeWindow(rig, before)) << "the finish is far down the lane at first: " << before.x << ", " << before.y;
+
+    engine->SetTimeScale(0);  // blobs stand where they are put; the camera still moves
+    for (Enemy* enemy : Spawner()->activeEnemies) enemy->GetTransform().SetPosition(finish);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(Spawner()->DupeEnemy(Spawner()->Presets()[0], finish, 0), nullptr);
+    Vec3 last = view.GetTransform().Position();
+    float longestStep = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        engine->Step(kFrame);
+        const Vec3 now = view.GetTransform().Position();
+        longestStep = std::max(longestStep, Distance(now, last));
+        last = now;
+    }
+    EXPECT_LT(longestStep, 2.0f) << "eases, never jumps";
+    const Vec3 seen = view.WorldToViewportPoint(finish);
+    EXPECT_TRUE(InFreeWindow(rig, seen)) << "the finish shows";
+    EXPECT_GT(seen.y, 0.6f) << "near the bottom: nothing past the lane's end is framed";
 }
 
 // The card stands beyond the lane's far end and reaches past the top of the picture, so the lane ends
@@ -110,10 +176,12 @@ TEST_F(LaneCameraTest, RefitsWhenThePictureChangesShape) {
     StartGame([](GameData& data) { data.Stage = 5; });
     Camera* view = View();
     const Vec3 before = view->GetTransform().Position();
-    view->aspect = 16.0f / 9.0f;  // the window turned landscape
+    view->aspect = 9.0f / 19.5f;  // a taller phone-shaped window
     engine->Step(kFrame);
     EXPECT_GT(Distance(view->GetTransform().Position(), before), 0.5f);
-    CheckFramed(*view, *view->Owner().GetComponent<LaneCamera>());
+    const LaneCamera& rig = *view->Owner().GetComponent<LaneCamera>();
+    EXPECT_NEAR(rig.TopBand() * UiCanvas::kReferenceWidth / view->aspect, LaneClearBands().top, 0.5f);
+    if (!rig.IsFollowing()) CheckFramed(*view, rig);
 }
 
 }  // namespace
