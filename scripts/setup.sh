@@ -29,30 +29,37 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Builds the given targets (every target when none is given).
 build() {
-  local jobs
+  local jobs targets=()
   jobs="$(nproc 2>/dev/null || echo 2)"
+  for t in "$@"; do targets+=(--target "$t"); done
   cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLOBTRAPS_WERROR=ON
-  cmake --build "$build_dir" --parallel "$jobs"
+  cmake --build "$build_dir" --parallel "$jobs" "${targets[@]}"
 }
 
 install_packages
-build
 
 case "$mode" in
   play)
+    # Playing needs the game only, not the tests and benchmarks.
+    build blobtraps
     # The window needs a desktop; without one, a minute of the headless game played by the scripted
-    # player, so there is something to watch.
+    # player on a scratch data folder, so there is something to watch and the player's save is left alone.
     if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-      set -- --headless --seconds 60 --autoplay
+      scratch="$(mktemp -d "${TMPDIR:-/tmp}/blobtraps-demo.XXXXXX")"
+      trap 'rm -rf "$scratch"' EXIT
+      "$build_dir/blobtraps" --assets "$here/assets" --headless --seconds 60 --autoplay --data-dir "$scratch"
+      exit
     fi
     exec "$build_dir/blobtraps" --assets "$here/assets" "$@"
     ;;
   test)
+    build
     cd "$build_dir"
     exec ctest --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
     ;;
-  build) ;;
+  build) build ;;
   *)
     echo "usage: scripts/setup.sh play|test|build [game flags...]" >&2
     exit 2

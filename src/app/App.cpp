@@ -134,7 +134,7 @@ int RunWindowed(Engine& engine, Window& window) {
     Renderer renderer(engine);
     UiOverlay overlay(engine, renderer);
     engine.SetPresenter([&] {
-        renderer.Render(window.PixelWidth(), window.PixelHeight());
+        renderer.Render(window.PixelWidth(), window.PixelHeight(), window.Picture());
         window.Present();
     });
     engine.LoadScene(static_cast<int>(GameScene::Game));

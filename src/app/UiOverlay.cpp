@@ -15,16 +15,16 @@ UiOverlay::UiOverlay(Engine& engine, Renderer& renderer)
         Log::Error("the HUD is not drawn: {}", error);
         return;
     }
-    renderer.SetOverlay([this](int width, int height) { Draw(width, height); });
+    renderer.SetOverlay([this](PixelRect viewport) { Draw(viewport); });
 }
 
 UiOverlay::~UiOverlay() { renderer.SetOverlay(nullptr); }
 
-void UiOverlay::Draw(int width, int height) {
+void UiOverlay::Draw(PixelRect viewport) {
     UiSystem* ui = UiSystem::Find(engine);
     if (!ui) return;
-    ui->SetScreen(UiCanvas::ForDrawable(width, height));
+    ui->SetScreen(UiCanvas::ForDrawable(viewport.width, viewport.height));
     list.Clear();
     ui->Build(list, *font);
-    uiRenderer.Draw(list, width, height);
+    uiRenderer.Draw(list, viewport);
 }

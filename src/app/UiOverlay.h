@@ -20,7 +20,7 @@ public:
     int DrawCalls() const { return uiRenderer.DrawCalls(); }
 
 private:
-    void Draw(int width, int height);
+    void Draw(PixelRect viewport);
 
     Engine& engine;
     Renderer& renderer;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +25,16 @@ void RequestContext(int samples) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+// A frame guessed before the window manager has told us its own: a title bar and thin edges.
+constexpr int kGuessedTitleBar = 40;
+constexpr int kGuessedEdge = 4;
+
+PixelRect UsableBounds(int display) {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) return {};
+    return {area.x, area.y, area.w, area.h};
 }
 
 }  // namespace
@@ -68,10 +79,14 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     // Smooth edges when the driver offers them, plain otherwise.
+    PixelRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), settings.width,
+                    settings.height};
+    if (const PixelRect usable = UsableBounds(0); !settings.hidden && usable.width > 0) {
+        place = PlaceWindow(settings.width, settings.height, usable, kGuessedTitleBar, kGuessedEdge, kGuessedEdge, kGuessedEdge);
+    }
     for (const int samples : {4, 0}) {
         RequestContext(samples);
-        self->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                        settings.height, flags);
+        self->window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
         if (!self->window) continue;
         self->context = SDL_GL_CreateContext(self->window);
         if (self->context) break;
@@ -86,6 +101,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     // Adaptive vsync where it exists, plain vsync otherwise.
     self->vsync = settings.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    if (!settings.hidden) self->KeepOnScreen();
     Log::Info("window: {} x {} pixels, {} driver, vsync {}", self->PixelWidth(), self->PixelHeight(), SDL_GetCurrentVideoDriver(),
               self->vsync ? "on" : "off");
     return self;
@@ -97,17 +113,48 @@ Window::~Window() {
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Vec2 Window::ToLogical(float windowX, float windowY) const {
+// Once the window manager has framed the window, its real frame is known: pull the whole frame onto
+// the usable area if the guess was short.
+void Window::KeepOnScreen() {
+    SDL_PumpEvents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    const PixelRect usable = UsableBounds(display);
+    const PixelRect now = Placement();
+    if (usable.width <= 0 || now.width <= 0) return;
+    const bool inside = now.x - left >= usable.x && now.y - top >= usable.y && now.x + now.width + right <= usable.x + usable.width &&
+                        now.y + now.height + bottom <= usable.y + usable.height;
+    if (inside) return;
+    const PixelRect placed = PlaceWindow(now.width, now.height, usable, top, left, bottom, right);
+    SDL_SetWindowSize(window, placed.width, placed.height);
+    SDL_SetWindowPosition(window, placed.x, placed.y);
+}
+
+PixelRect Window::Placement() const {
+    PixelRect placement;
+    SDL_GetWindowPosition(window, &placement.x, &placement.y);
+    SDL_GetWindowSize(window, &placement.width, &placement.height);
+    return placement;
+}
+
+PixelRect Window::PictureInWindow() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const float scale = w > 0 ? kLogicalWidth / static_cast<float>(w) : 1;
-    return {windowX * scale, windowY * scale};
+    return PictureFrame::Fit(w, h);
+}
+
+PixelRect Window::Picture() const { return PictureFrame::Fit(PixelWidth(), PixelHeight()); }
+
+Vec2 Window::ToLogical(float windowX, float windowY) const {
+    const PixelRect picture = PictureInWindow();
+    const float scale = picture.width > 0 ? kLogicalWidth / static_cast<float>(picture.width) : 1;
+    return {(windowX - static_cast<float>(picture.x)) * scale, (windowY - static_cast<float>(picture.y)) * scale};
 }
 
 Vec2 Window::LogicalSize() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    return {kLogicalWidth, w > 0 ? kLogicalWidth * static_cast<float>(h) / static_cast<float>(w) : 0};
+    const PixelRect picture = PictureInWindow();
+    return {kLogicalWidth, picture.width > 0 ? kLogicalWidth * static_cast<float>(picture.height) / static_cast<float>(picture.width) : 0};
 }
 
 WindowEvents Window::PollEvents(Input& input) {
@@ -134,6 +181,7 @@ WindowEvents Window::PollEvents(Input& input) {
             case SDL_MOUSEBUTTONUP:
                 if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
                 if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    if (!PictureInWindow().Contains(static_cast<float>(event.button.x), static_cast<float>(event.button.y))) break;
                     input.QueuePointerDown(ToLogical(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
                 } else {
                     input.QueuePointerUp(ToLogical(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
@@ -147,10 +195,14 @@ WindowEvents Window::PollEvents(Input& input) {
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
                 // Finger positions run 0..1 across the window.
-                const Vec2 size = LogicalSize();
-                const Vec2 at{event.tfinger.x * size.x, event.tfinger.y * size.y};
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window, &w, &h);
+                const float x = event.tfinger.x * static_cast<float>(w);
+                const float y = event.tfinger.y * static_cast<float>(h);
+                const Vec2 at = ToLogical(x, y);
                 const long long id = static_cast<long long>(event.tfinger.fingerId);
                 if (event.type == SDL_FINGERDOWN && finger < 0) {
+                    if (!PictureInWindow().Contains(x, y)) break;
                     finger = id;
                     input.QueuePointerDown(at);
                 } else if (id == finger && event.type == SDL_FINGERMOTION) {
@@ -188,7 +240,33 @@ int Window::RefreshRate() const {
     return 60;
 }
 
+// A window manager that frames windows also makes them fullscreen on request. Without one (no frame
+// around the window), SDL
+// takes the window for fullscreen while the window itself keeps its size, and the picture is drawn
+// for a size it does not have; so then the window is stretched over the display by hand.
 void Window::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coveringDisplay) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, restoreTo.width, restoreTo.height);
+        SDL_SetWindowPosition(window, restoreTo.x, restoreTo.y);
+        coveringDisplay = false;
+        return;
+    }
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
+    if (framed) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) return;
+    restoreTo = Placement();
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+    coveringDisplay = true;
 }

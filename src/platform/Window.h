@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PictureFrame.h"
 #include "platform/engine/Math.h"
 
 #include <memory>
@@ -21,12 +22,16 @@ struct WindowEvents {
     bool background = false;  // the app went to the background (minimised on a desktop)
 };
 
-// The game's window with an OpenGL ES 3.0 context (through SDL2), high-DPI aware and resizable.
+// The game's window with an OpenGL ES 3.0 context (through SDL2), high-DPI aware and resizable. It
+// opens inside the display's usable area (without task bars), smaller than asked if it must.
 //
-// Pointer positions given to Input are in the logical screen: 540 units wide whatever the window's
-// size or pixel density, origin at the top left, y down; its height is 540 x window height / window
-// width (960 for the default window). The mouse acts as the finger (left button); touches do the
-// same, and only the first finger counts.
+// The game's picture keeps its portrait shape in any window (PictureFrame): Picture() is where it
+// goes in the drawable, in pixels, which may be more than the window's points on a high-DPI screen.
+// Pointer positions given to Input are in the logical screen over that picture: 540 units wide
+// whatever the window's size or pixel density, origin at the picture's top left, y down; its height
+// is 540 x picture height / picture width (960 for the default window). A press on the bands beside
+// the picture is not passed on. The mouse acts as the finger (left button); touches do the same, and
+// only the first finger counts.
 //
 // F11 or Alt+Enter toggles fullscreen.
 class Window {
@@ -52,6 +57,10 @@ public:
     // The drawable in pixels (larger than the window on high-DPI screens).
     int PixelWidth() const;
     int PixelHeight() const;
+    // Where the game's picture goes in the drawable.
+    PixelRect Picture() const;
+    // The window's place on the screen, in points, without its frame.
+    PixelRect Placement() const;
     Vec2 LogicalSize() const;
     // The display's refresh rate in Hz, 60 when it does not say.
     int RefreshRate() const;
@@ -67,11 +76,16 @@ public:
 
 private:
     static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string& error);
+    // The picture in window points.
+    PixelRect PictureInWindow() const;
     Vec2 ToLogical(float windowX, float windowY) const;
+    void KeepOnScreen();
 
     SDL_Window* window = nullptr;
     void* context = nullptr;  // SDL_GLContext
     bool videoStarted = false;
     bool vsync = false;
     long long finger = -1;  // the touch that acts as the pointer, -1 for none
+    bool coveringDisplay = false;  // fullscreen by hand, for want of a window manager
+    PixelRect restoreTo;           // and the place it came from
 };

@@ -83,22 +83,33 @@ Renderer::Renderer(Engine& engine)
 
 Renderer::~Renderer() = default;
 
-void Renderer::SetOverlay(std::function<void(int, int)> value) { overlay = std::move(value); }
+void Renderer::SetOverlay(std::function<void(PixelRect)> value) { overlay = std::move(value); }
 
-void Renderer::Render(int width, int height) {
+void Renderer::Render(int width, int height) { Render(width, height, {0, 0, width, height}); }
+
+void Renderer::Render(int width, int height, PixelRect picture) {
     builder.Build(engine, frame);
     stats = {};
-    glViewport(0, 0, width, height);
+    const PixelRect viewport{picture.x, height - picture.y - picture.height, picture.width, picture.height};
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    const bool banded = viewport != PixelRect{0, 0, width, height};
+    if (banded) {
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     const Color clear = frame.camera ? frame.camera->clearColor : kNoCameraColor;
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (frame.camera && width > 0 && height > 0) {
-        frame.camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+    if (frame.camera && picture.width > 0 && picture.height > 0) {
+        frame.camera->aspect = static_cast<float>(picture.width) / static_cast<float>(picture.height);
         DrawScene(*frame.camera);
     }
 
@@ -111,8 +122,9 @@ void Renderer::Render(int width, int height) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
-        overlay(width, height);
+        overlay(viewport);
     }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::DrawScene(Camera& camera) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PictureFrame.h"
 #include "platform/engine/Math.h"
 #include "platform/render/FrameBuilder.h"
 #include "platform/render/FrameData.h"
@@ -53,12 +54,16 @@ public:
     // Draws the frame into the bound framebuffer, `width` x `height` pixels, and sets the camera's
     // aspect to match.
     void Render(int width, int height);
+    // The same, with the game's picture in `picture` (pixels, origin top left) and the bands around
+    // it black.
+    void Render(int width, int height, PixelRect picture);
 
     // The 2D layer (HUD, windows, text), drawn after the 3D scene. It is called with the context
-    // current, the viewport on the whole picture, depth test and face culling off, blending on
-    // (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), no program or vertex array bound and texture unit 0 active;
-    // it may leave any state behind. An empty function removes it.
-    void SetOverlay(std::function<void(int width, int height)> overlay);
+    // current, the viewport on the picture (given in GL's terms: origin at the drawable's bottom
+    // left), depth test and face culling off, blending on (SRC_ALPHA, ONE_MINUS_SRC_ALPHA), no program
+    // or vertex array bound and texture unit 0 active; it may leave any state behind. An empty
+    // function removes it.
+    void SetOverlay(std::function<void(PixelRect viewport)> overlay);
 
     Lighting lighting;
     // Height of the ground that shadows fall on.
@@ -79,7 +84,7 @@ private:
     FrameBuilder builder;
     FrameData frame;
     RenderStats stats;
-    std::function<void(int, int)> overlay;
+    std::function<void(PixelRect)> overlay;
 
     TextureCache textures;
     ShaderProgram meshProgram;

@@ -117,12 +117,14 @@ GLuint UiRenderer2D::AtlasFor(const Font& font) {
     return entry->texture.Get();
 }
 
-void UiRenderer2D::Draw(const DrawList2D& list, int pixelWidth, int pixelHeight) {
-    drawCalls = 0;
-    if (list.Empty() || !program.Valid() || pixelWidth <= 0 || pixelHeight <= 0) return;
-    const UiCanvas canvas = UiCanvas::ForDrawable(pixelWidth, pixelHeight);
+void UiRenderer2D::Draw(const DrawList2D& list, int pixelWidth, int pixelHeight) { Draw(list, {0, 0, pixelWidth, pixelHeight}); }
 
-    glViewport(0, 0, pixelWidth, pixelHeight);
+void UiRenderer2D::Draw(const DrawList2D& list, PixelRect viewport) {
+    drawCalls = 0;
+    if (list.Empty() || !program.Valid() || viewport.width <= 0 || viewport.height <= 0) return;
+    const UiCanvas canvas = UiCanvas::ForDrawable(viewport.width, viewport.height);
+
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/PictureFrame.h"
 #include "platform/render/GlObjects.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/TextureCache.h"
@@ -22,6 +23,8 @@ public:
     explicit UiRenderer2D(std::filesystem::path contentFolder);
 
     void Draw(const DrawList2D& list, int pixelWidth, int pixelHeight);
+    // Into a part of the drawable: `viewport` in GL's terms, origin at the bottom left.
+    void Draw(const DrawList2D& list, PixelRect viewport);
 
     // Draw calls of the last Draw().
     int DrawCalls() const { return drawCalls; }
