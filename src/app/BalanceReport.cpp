@@ -64,14 +64,16 @@ double LaneFraction(const std::vector<LanePoint>& lane, LanePoint p) {
 std::vector<SlotRecord> SlotsOfLevel(Engine& engine, int stage) {
     std::vector<SlotRecord> slots;
     try {
-        const nlohmann::json& layout = engine.Content().Json(LevelData::PathForStage(stage)).at("layout");
+        const std::string path = LevelData::PathForStage(stage);
+        const DataReader level(engine.Content().Json(path), engine.Content().FileOf(path).string());
+        const DataReader layout = level.Object("layout");
         std::vector<LanePoint> lane;
-        for (const auto& point : layout.at("lane").at("points")) lane.push_back({point.at(0).get<double>(), point.at(2).get<double>()});
-        for (const auto& trap : layout.at("traps")) {
-            const auto& at = trap.at("position");
-            slots.push_back({trap.at("kind").get<std::string>(), LaneFraction(lane, {at.at(0).get<double>(), at.at(2).get<double>()})});
+        for (const Vec3 point : layout.Object("lane").Vector3List("points")) lane.push_back({point.x, point.z});
+        for (const DataReader& trap : layout.Array("traps")) {
+            const Vec3 at = trap.Vector3("position");
+            slots.push_back({trap.String("kind"), LaneFraction(lane, {at.x, at.z})});
         }
-    } catch (const std::exception& error) {
+    } catch (const DataError& error) {
         Log::Warning("balance report: the slots of stage {} cannot be read: {}", stage, error.what());
     }
     return slots;

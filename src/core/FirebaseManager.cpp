@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@ namespace {
 
 // A number that fits the field it goes to; anything else counts as a value that cannot be read.
 std::optional<float> AsFloat(std::optional<double> value) {
-    if (!value) return std::nullopt;
+    // Beyond the float range the conversion itself would be undefined.
+    if (!value || !(std::abs(*value) <= std::numeric_limits<float>::max())) return std::nullopt;
     const float narrowed = static_cast<float>(*value);
     if (!std::isfinite(narrowed)) return std::nullopt;
     return narrowed;

@@ -241,6 +241,32 @@ TEST_F(FirebaseManagerTest, FetchedValuesAreCachedAndReusedWithinTheMinimumInter
     EXPECT_EQ(requests.load(), 2);
 }
 
+TEST_F(FirebaseManagerTest, AHostileCacheFileIsFetchedAfresh) {
+    // Each would be read as fresh values at the first moment of the wall clock, or could not even be
+    // aged without overflowing.
+    const char* cases[] = {
+        R"({"fetchedAt": 18446744073709551615, "values": {"grace_score": 300}})",
+        R"({"fetchedAt": -9223372036854775808, "values": {"grace_score": 300}})",
+        R"({"fetchedAt": 0, "values": {"grace_score": 1e999}})",
+        R"({"fetchedAt": 0, "values": [300]})",
+        R"({"fetchedAt": "now", "values": {"grace_score": 300}})",
+        R"([0, {"grace_score": 300}])",
+    };
+    body = R"({"grace_score": 400})";
+    wallClock = 0;
+    int expectedRequests = 0;
+    for (const char* cache : cases) {
+        SCOPED_TRACE(cache);
+        ResetValues();
+        std::ofstream(data.Path() / "remote_config.json", std::ios::trunc) << cache;
+        StartEngine();
+        RunSeconds(1);
+        EXPECT_EQ(RemoteConfig::GraceScore, 400);
+        EXPECT_EQ(requests.load(), ++expectedRequests);
+        engine.reset();
+    }
+}
+
 TEST_F(FirebaseManagerTest, TheBundledFileAndAFileUrlServeTheValues) {
     std::ofstream(data.Path() / "remote.json") << R"({"int_first": 75, "skipads_promo_level": 4})";
     StartEngine("file://" + (data.Path() / "remote.json").string());

@@ -1,6 +1,7 @@
 #include "platform/sdk/DesktopRemoteConfig.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/WorkerThread.h"
 #include "platform/net/Http.h"
 #include "platform/storage/DataFolder.h"
@@ -25,16 +26,23 @@ struct Cache {
     std::map<std::string, double> values;
 };
 
+// Nothing when the file is missing or damaged: the values are fetched afresh.
 std::optional<Cache> ReadCache(const std::filesystem::path& file) {
     const std::optional<std::string> text = FileStore::ReadWholeFile(file);
     if (!text) return std::nullopt;
-    const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object() || !json.contains("fetchedAt") || !json["fetchedAt"].is_number_integer() || !json.contains("values")) {
+    try {
+        const nlohmann::json json = ParseJson(*text, file.string());
+        const DataReader cache(json, file.string());
+        const int64_t fetchedAt = cache.Int64("fetchedAt");
+        // Before 1970 is an edited file, and the age of the values could not even be worked out.
+        if (fetchedAt < 0) cache.Fail("fetchedAt", "must be 0 or more");
+        DesktopRemoteConfig::Parsed parsed = DesktopRemoteConfig::ParseValues(cache.Object("values").Json().dump());
+        if (!parsed.error.empty()) cache.Fail("values", parsed.error);
+        return Cache{fetchedAt, std::move(parsed.values)};
+    } catch (const DataError& error) {
+        Log::Warning("{}; the remote values are fetched afresh", error.what());
         return std::nullopt;
     }
-    DesktopRemoteConfig::Parsed parsed = DesktopRemoteConfig::ParseValues(json["values"].dump());
-    if (!parsed.error.empty()) return std::nullopt;
-    return Cache{json["fetchedAt"].get<int64_t>(), std::move(parsed.values)};
 }
 
 void WriteCache(const std::filesystem::path& file, const Cache& cache) {
