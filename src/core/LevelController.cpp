@@ -57,13 +57,15 @@ void LevelController::ToggleGateX2(bool value) {
     if (!gate) return;
     Transform& t = gate->GetTransform();
     TweenRunner& tweens = GetEngine().Tweens();
+    // A shrink still running would switch the gate off again under a new boost.
+    gateTween.Kill();
     if (value) {
         gate->SetActive(true);
         t.SetLocalScale(Vec3::Zero());
-        DoScale(tweens, t, gateDefaultScale, 0.3f).SetEase(Ease::OutBack);
+        gateTween = DoScale(tweens, t, gateDefaultScale, 0.3f).SetEase(Ease::OutBack);
     } else {
         Ref<GameObject> gateRef(gate);
-        DoScale(tweens, t, 0.0f, 0.3f).SetEase(Ease::InBack).OnComplete([gateRef] {
+        gateTween = DoScale(tweens, t, 0.0f, 0.3f).SetEase(Ease::InBack).OnComplete([gateRef] {
             if (gateRef) gateRef->SetActive(false);
         });
     }

@@ -2,6 +2,7 @@
 #include "core/LevelData.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Tween.h"
 #include "traps/TrapController.h"
 #include "traps/TrapManager.h"
 
@@ -36,4 +37,5 @@ protected:
 
 private:
     float gateDefaultScale = 1;
+    TweenHandle gateTween;  // the gate's running grow or shrink
 };

@@ -91,6 +91,19 @@ TEST_F(LevelControllerTest, TheGateGrowsInAndShrinksAway) {
     EXPECT_FALSE(gate.ActiveSelf());
 }
 
+TEST_F(LevelControllerTest, TheGateShownAgainWhileShrinkingStaysShown) {
+    StartGame();
+    GameObject& gate = *Level().gateX2;
+    Level().ToggleGateX2(true);
+    RunSeconds(0.35);
+    Level().ToggleGateX2(false);
+    RunSeconds(0.1);
+    Level().ToggleGateX2(true);  // a new boost before the shrink is done
+    RunSeconds(0.5);
+    EXPECT_TRUE(gate.ActiveSelf());
+    EXPECT_NEAR(gate.GetTransform().LocalScale().x, Level().GateDefaultScale(), 1e-4);
+}
+
 TEST_F(LevelControllerTest, TheSpawnerGetsTheLevelsSpawnPoint) {
     StartGame();
     const Vec3 marker = Level().enemySpawnPoint->GetTransform().Position();
