@@ -12,14 +12,15 @@ void SplatEffect::OnCreate() {
         decal->GetTransform().SetEulerAngles({90, 0, static_cast<float>(random.Range(0, 360))});
         Ref<Decal> target(decal);
         const float finalSize = random.Range(0.8f, 1.1f);
-        // A half flash count ends on the target size: grow, overshoot once, settle.
+        // A pop: grows, overshoots a little and settles on the target size, never shrinking back
+        // towards nothing on the way (a flash easing would blink).
         engine.Tweens()
             .Value(0, finalSize, 0.2f,
                    [target](float size) {
                        if (target) target->size = {size, size, 0.04f};
                    })
             .SetDelay(0.3f)
-            .SetEase(Ease::OutFlash, 1.5f)
+            .SetEase(Ease::OutBack)
             .SetTarget(Life(), this);
     }
     engine.GetScheduler().Call(3.0, [this] { Clear(); }, false, Life());

@@ -36,6 +36,7 @@ void TimerText::OnEnable() {
 void TimerText::Update() {
     // The test comes before the subtraction: the callback fires on the frame after time runs out.
     if (currentTime <= 0 && onComplete) {
+        // Let go of it before it runs, so a callback that arms the timer again keeps its new arming.
         std::function<void()> callback = std::move(onComplete);
         onComplete = nullptr;
         callback();

@@ -16,9 +16,10 @@ class UiLabel;
 class UpgradeItem : public Behaviour {
 public:
     // Local Y of the highlight at the start and end of its sweep; both lie outside the row, which
-    // clips it, so it is seen only while it passes.
-    static constexpr float kFxStartY = -290;
-    static constexpr float kFxEndY = 290;
+    // clips it, so it is seen only while it passes. The canvas runs y down: it sweeps up the row,
+    // from below it to above it.
+    static constexpr float kFxStartY = 290;
+    static constexpr float kFxEndY = -290;
 
     Ref<UiLabel> titleLabel;         // authored
     Ref<UiLabel> levelLabel;         // authored

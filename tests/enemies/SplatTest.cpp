@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(ColorExtensionsTest, ColoursAreEqualWhenTheirEightBitRgbMatches) {
@@ -54,9 +56,17 @@ TEST(SplatEffectTest, GrowsInStaysAndFadesAway) {
     };
     runTo(0.25);
     EXPECT_EQ(decal.size, authored);  // the grow tween waits 0.3 s
-    runTo(0.55);
+    // It grows: once under way it never drops back towards nothing, as a blink would.
+    float largest = 0;
+    while (engine.Clock().gameTime < 0.55) {
+        engine.Step(1.0f / 60);
+        if (engine.Clock().gameTime < 0.32) continue;
+        largest = std::max(largest, decal.size.x);
+        EXPECT_GT(decal.size.x, 0.6f * largest) << "at " << engine.Clock().gameTime << " s";
+    }
     EXPECT_GE(decal.size.x, 0.8f);
     EXPECT_LE(decal.size.x, 1.1f);
+    EXPECT_LE(largest, decal.size.x * 1.15f);  // at most a small overshoot
     runTo(3.15);
     EXPECT_FLOAT_EQ(decal.fadeFactor, 1);
     runTo(3.45);

@@ -62,6 +62,19 @@ TEST_F(TimerTextTest, ASixtySecondBoostCountsDownAndFiresOnceOnTheFrameAfterZero
     EXPECT_FALSE(*icon->OnComplete()) << "the callback is cleared once it has fired";
 }
 
+// The callback is let go before it runs, so one that starts the timer again keeps its new arming.
+TEST_F(TimerTextTest, ACallbackThatStartsTheTimerAgainStaysArmed) {
+    int fired = 0;
+    Start(0, [&] {
+        if (++fired == 1) Start(1, [&] { ++fired; });
+    });
+    engine.Step(0.1f);
+    EXPECT_EQ(fired, 1);
+    ASSERT_TRUE(*icon->OnComplete());
+    for (int i = 0; i < 12; ++i) engine.Step(0.1f);
+    EXPECT_EQ(fired, 2);
+}
+
 TEST_F(TimerTextTest, ZeroFiresOnTheFirstActiveFrame) {
     int fired = 0;
     Start(0, [&] { ++fired; });

@@ -342,7 +342,7 @@ TEST_F(UpgradeMenuTest, QuickPurchasesEachPlayTheWholeFeedbackEvenIfTheWindowGoe
     EXPECT_EQ(UpgradeEvents(), (std::vector<std::string>{"Upgrade_Income=1", "Upgrade_Damage=1"}));
 }
 
-TEST_F(UpgradeMenuTest, TheHighlightSweepsDownTheRowAndRestsHiddenBelowIt) {
+TEST_F(UpgradeMenuTest, TheHighlightSweepsUpTheRowAndRestsHiddenAboveIt) {
     Open([](GameData& d) { d.Gold = BigAmount(1e9); });
     UpgradeItem& row = Row(2);
     UiImage& fx = *row.upgradeFx;
@@ -353,17 +353,19 @@ TEST_F(UpgradeMenuTest, TheHighlightSweepsDownTheRowAndRestsHiddenBelowIt) {
     menu->OnUpgrade(2);
     EXPECT_FLOAT_EQ(fx.color.a, 0);  // both start values at once
     EXPECT_FLOAT_EQ(fxRect.anchoredPosition.y, UpgradeItem::kFxStartY);
+    EXPECT_GE(RectOf(fx.Owner()).y, RectOf(row.Owner()).Bottom());  // below the row on screen
     RunSeconds(0.3);
     EXPECT_GT(fx.color.a, 0);
     EXPECT_LT(fx.color.a, 1);
-    EXPECT_GT(fxRect.anchoredPosition.y, 0);  // out-quint: most of the way down already
+    // Out-quint: most of the way up already, above the row's middle.
+    EXPECT_LT(RectOf(fx.Owner()).Centre().y, RectOf(row.Owner()).Centre().y);
     RunSeconds(0.8);
     EXPECT_FLOAT_EQ(fx.color.a, 1);
     EXPECT_FLOAT_EQ(fxRect.anchoredPosition.y, UpgradeItem::kFxEndY);
 
-    // At rest it lies wholly outside its row, and the row clips it.
+    // At rest it lies wholly above its row, and the row clips it.
     EXPECT_NE(row.Owner().GetComponent<UiMask>(), nullptr);
-    EXPECT_GE(RectOf(fx.Owner()).y, RectOf(row.Owner()).Bottom());
+    EXPECT_LE(RectOf(fx.Owner()).Bottom(), RectOf(row.Owner()).y);
 
     // A second purchase restarts the sweep from the top.
     menu->OnUpgrade(2);
