@@ -219,8 +219,11 @@ int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
 
 int RunContentCheck(const CommandLine& commandLine) {
     // Building levels reads and may write a save record: keep it away from the player's.
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "blobtraps-content-check";
-    std::filesystem::remove_all(scratch);
+    // Its own folder, so two checks at once cannot remove each other's.
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("blobtraps-content-check-" + std::to_string(std::random_device{}()));
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     DataFolder::SetOverride(scratch);
     int faultCount = 0;
     {
@@ -236,7 +239,7 @@ int RunContentCheck(const CommandLine& commandLine) {
         std::printf("%s: %s\n", engine.Content().Folder().string().c_str(),
                     faults.empty() ? "every level, preset and template is valid" : "content has faults");
     }
-    std::filesystem::remove_all(scratch);
+    std::filesystem::remove_all(scratch, ec);
     DataFolder::ClearOverride();
     return faultCount == 0 ? 0 : 1;
 }
