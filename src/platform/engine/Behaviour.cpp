@@ -2,16 +2,12 @@
 
 #include "platform/engine/Engine.h"
 
-Transform& Behaviour::GetTransform() const { return owner->GetTransform(); }
-Engine& Behaviour::GetEngine() const { return owner->GetEngine(); }
-const Time& Behaviour::Clock() const { return owner->GetEngine().Clock(); }
 
 void Behaviour::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
-    Engine& engine = owner->GetEngine();
-    if (!value && live) engine.GoDormant(*this);
-    if (value && created && !live && owner->ActiveInHierarchy()) engine.GoLive(*this);
+    if (!value && live) engine->GoDormant(*this);
+    if (value && created && !live && owner->ActiveInHierarchy()) engine->GoLive(*this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {

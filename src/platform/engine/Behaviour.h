@@ -35,9 +35,10 @@ public:
     ~Behaviour() override = default;
 
     GameObject& Owner() const { return *owner; }
-    Transform& GetTransform() const;
-    Engine& GetEngine() const;
-    const Time& Clock() const;
+    // Kept from the owner when attached (neither ever changes), so the hot accessors stay inline.
+    Transform& GetTransform() const { return *transform; }
+    Engine& GetEngine() const { return *engine; }
+    const Time& Clock() const { return *clock; }
 
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
@@ -68,6 +69,9 @@ private:
     friend class GameObject;
 
     GameObject* owner = nullptr;
+    Transform* transform = nullptr;
+    Engine* engine = nullptr;
+    const Time* clock = nullptr;
     bool enabled = true;
     bool created = false;
     bool live = false;     // OnEnable delivered and no OnDisable since

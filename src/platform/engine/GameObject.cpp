@@ -89,6 +89,9 @@ GameObject* GameObject::Find(std::string_view nameOrPath) const {
 
 void GameObject::Attach(std::unique_ptr<Behaviour> component) {
     component->owner = this;
+    component->transform = &transform;
+    component->engine = &engine;
+    component->clock = &engine.Clock();
     Behaviour& added = *component;
     components.push_back(std::move(component));
     engine.OnComponentAttached(added);

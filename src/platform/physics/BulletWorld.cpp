@@ -44,7 +44,7 @@ BulletWorld::BulletWorld()
     : configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<ColliderDispatcher>(configuration.get())),
       filter(std::make_unique<PairFilter>()),
-      broadphase(std::make_unique<btDbvtBroadphase>()),
+      broadphase(std::make_unique<CrowdBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get())) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/physics/BulletHeaders.h"
+#include "platform/physics/CrowdBroadphase.h"
 #include "platform/physics/TriggerContacts.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ private:
     TriggerContacts triggerContacts;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btOverlapFilterCallback> filter;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<CrowdBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 };
