@@ -1,4 +1,5 @@
 #include "CrowdedLevel.h"
+#include "MallocCounter.h"
 #include "support/HeapCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -8,10 +9,13 @@ namespace {
 void BM_GameFrame(benchmark::State& state) {
     // The first four presets wear no hats, so a spawn builds nothing.
     CrowdedLevel simulation(static_cast<int>(state.range(0)), "sim", 600, 4);
-    const long long allocationsBefore = HeapCounter::Allocations();
+    const long long newsBefore = HeapCounter::Allocations();
+    const long long blocksBefore = MallocCounter::Blocks();
     for (auto _ : state) simulation.Frame();
     const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(HeapCounter::Allocations() - allocationsBefore) / frames;
+    // operator new alone, and every allocator (Bullet's and the C library's too).
+    state.counters["news_per_frame"] = static_cast<double>(HeapCounter::Allocations() - newsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(MallocCounter::Blocks() - blocksBefore) / frames;
     state.counters["live_enemies"] = static_cast<double>(simulation.Live());
 }
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
