@@ -35,6 +35,8 @@
 #include "ui/HudLayout.h"
 #include "ui/MoneyTextController.h"
 #include "ui/RewardEffectTemplates.h"
+#include "ui/StartupLayout.h"
+#include "services/GameAnalyticsIDFA.h"
 #include "ui/RvModalLayout.h"
 
 #include <chrono>
@@ -55,15 +57,26 @@ constexpr int kScreenshotWidth = 1080;
 constexpr int kScreenshotHeight = 1920;
 constexpr Color kSky{0.62f, 0.82f, 0.98f, 1};
 
-// The UI that outlives scenes (the input's raycast and the pop-up layer), then this scene's HUD
-// and floating texts, handed to the controller that calls them.
-void BuildScreens(Engine& engine, GameController& controller) {
+// The UI that outlives scenes: the input's raycast and the pop-up layer.
+void BuildPersistentUi(Engine& engine) {
     if (!UiSystem::Find(engine)) {
         GameObject& ui = engine.CreateObject("UiSystem");
         ui.AddComponent<UiSystem>();
         engine.DontDestroyOnLoad(ui);
     }
     if (!AlertManager::HasInstance()) engine.Instantiate("Scene/AlertCanvas");
+}
+
+// The loading screen, which runs start-up and then enters the game scene.
+void BuildLoadingScene(Engine& engine) {
+    BuildPersistentUi(engine);
+    engine.Instantiate("Scene/LoadingCanvas");
+    engine.CreateObject("GameAnalyticsIDFA").AddComponent<GameAnalyticsIDFA>();
+}
+
+// This scene's HUD and floating texts, handed to the controller that calls them.
+void BuildScreens(Engine& engine, GameController& controller) {
+    BuildPersistentUi(engine);
 
     GameObject& worldTexts = engine.CreateObject("WorldTexts");
     worldTexts.AddComponent<RectTransform>().SetStretch();
@@ -108,7 +121,7 @@ void BuildGameScene(Engine& engine, bool autoplay) {
 }
 
 int RunHeadless(Engine& engine, const CommandLine& commandLine) {
-    engine.LoadScene(static_cast<int>(GameScene::Game));
+    engine.LoadScene(static_cast<int>(GameScene::Loading));
     if (commandLine.frames) {
         engine.Run(static_cast<int>(*commandLine.frames), commandLine.frameTime);
     } else {
@@ -137,7 +150,7 @@ int RunWindowed(Engine& engine, Window& window) {
         renderer.Render(window.PixelWidth(), window.PixelHeight(), window.Picture());
         window.Present();
     });
-    engine.LoadScene(static_cast<int>(GameScene::Game));
+    engine.LoadScene(static_cast<int>(GameScene::Loading));
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
@@ -175,7 +188,7 @@ int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
     std::filesystem::copy(DataFolder::Path(), scratch, std::filesystem::copy_options::recursive, ec);
     DataFolder::SetOverride(scratch);
 
-    engine.LoadScene(static_cast<int>(GameScene::Game));
+    engine.LoadScene(static_cast<int>(GameScene::Loading));
     const double at = *commandLine.screenshotAt;
     bool stopped = false;
     while (engine.Clock().gameTime < at && !stopped) {
@@ -256,7 +269,8 @@ void RegisterGameContent(Engine& engine, bool autoplay) {
     RegisterLevelTemplates(engine);
     RegisterHudTemplates(engine);
     RegisterRvModalTemplates(engine);
-    engine.RegisterScene(static_cast<int>(GameScene::Loading), "Loading", nullptr);
+    RegisterStartupTemplates(engine);
+    engine.RegisterScene(static_cast<int>(GameScene::Loading), "Loading", BuildLoadingScene);
     engine.RegisterScene(static_cast<int>(GameScene::Game), "Game", [autoplay](Engine& e) { BuildGameScene(e, autoplay); });
     engine.RegisterScene(static_cast<int>(GameScene::NoWifi), "NoWifi", nullptr);
 }
@@ -288,6 +302,8 @@ int RunApp(const CommandLine& commandLine) {
     RegisterGameContent(engine, commandLine.autoplay);
     Reachability::Of(engine).SetOffline(commandLine.offline);
     if (!commandLine.remoteConfigUrl.empty()) DesktopRemoteConfig::Install(engine, {commandLine.remoteConfigUrl, {}, {}});
+    // Runs that must repeat themselves let waiting work finish before each frame takes its answers.
+    engine.SetWaitForWorkers(commandLine.headless || !commandLine.screenshot.empty());
     if (!commandLine.screenshot.empty()) return RunScreenshot(engine, commandLine);
     if (commandLine.headless) return RunHeadless(engine, commandLine);
     return RunWindowed(engine, *window);

@@ -7,6 +7,7 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSink.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/AdjustManager.h"
 #include "services/Analytics.h"
 #include "services/AudioManager.h"
 
@@ -98,6 +99,7 @@ void AdService::HandleSDKInitialized() {
     RequestInterstitial();
     RequestBannerAd();
     RequestRewardedAd();
+    AdjustManager::Instance().Initialize();
     if (OnSdkInitialize) OnSdkInitialize();
 }
 
@@ -213,6 +215,7 @@ void AdService::OnAdRevenuePaidEvent(const AdInfo& info) {
                                               {"ad_format", info.adFormat},
                                               {"value", info.revenue},
                                               {"currency", std::string("USD")}});
+    AdjustManager::Instance().TrackAdRevenue(info.revenue, info.networkName, info.adUnitIdentifier, info.placement);
 }
 
 void AdService::LoadAndShowCmpFlow() {

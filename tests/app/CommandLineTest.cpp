@@ -129,7 +129,8 @@ TEST_P(HostileContentRunTest, ContentCheckNamesTheFileAndExitsOneAndTheGameRunsO
     }
     // The game refuses the level and plays on without it.
     LogCapture log;
-    CommandLine run = Parse({"--headless", "--frames", "10", "--assets", content.Path().string(), "--data-dir",
+    // Past the loading screen, into the game scene.
+    CommandLine run = Parse({"--headless", "--frames", "120", "--assets", content.Path().string(), "--data-dir",
                              data.Path().string()});
     RunApp(run);
     EXPECT_TRUE(log.Contains(file + ": ")) << log.All();

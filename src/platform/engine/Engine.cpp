@@ -82,6 +82,7 @@ void Engine::Step(float frameTime) {
     ForEachLive([](Behaviour& b) { b.Update(); });
 
     // 4. Completions from other threads, then routines and delayed calls.
+    if (waitForWorkers) mainThread->WaitForWorkers();
     mainThread->Drain();
     scheduler.Advance();
 

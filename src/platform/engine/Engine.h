@@ -38,7 +38,7 @@ struct EngineSettings {
 //      contacts.
 //   3. Pending Starts, then Update of every live behaviour.
 //   4. The main-thread queue is drained: completions that workers posted since the last drain run,
-//      in posting order. Then routines resume, delayed calls fire (scaled ones on game time,
+//      in posting order (a repeatable run first waits for the workers' jobs to finish). Then routines resume, delayed calls fire (scaled ones on game time,
 //      unscaled on real time), so a routine waiting on a completion goes on in the same frame.
 //   5. Tweens advance.
 //   6. LateUpdate of every live behaviour.
@@ -92,6 +92,9 @@ public:
     // The one way back from another thread: post here, run in step 4 of a frame.
     MainThreadQueue& MainThread() { return *mainThread; }
     const std::shared_ptr<MainThreadQueue>& SharedMainThread() const { return mainThread; }
+    // Headless and screenshot runs wait for the workers before each drain, so the same flags give
+    // the same run however fast the frames go.
+    void SetWaitForWorkers(bool wait) { waitForWorkers = wait; }
     TweenRunner& Tweens() { return tweens; }
     Resources& Content() { return resources; }
 
@@ -170,6 +173,7 @@ private:
     Time clock;
     double fixedAccumulator = 0;
     int targetFrameRate = -1;
+    bool waitForWorkers = false;
     int screenRefreshRate = 60;
     std::function<void(float)> physicsStep;
     std::function<void()> presenter;

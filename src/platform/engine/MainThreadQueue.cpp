@@ -42,3 +42,21 @@ bool MainThreadQueue::HasPending() const {
     std::lock_guard lock(mutex);
     return !entries.empty();
 }
+
+void MainThreadQueue::BeginWork() {
+    std::lock_guard lock(mutex);
+    ++workInFlight;
+}
+
+void MainThreadQueue::EndWork() {
+    {
+        std::lock_guard lock(mutex);
+        --workInFlight;
+    }
+    posted.notify_all();
+}
+
+void MainThreadQueue::WaitForWorkers() {
+    std::unique_lock lock(mutex);
+    posted.wait(lock, [this] { return workInFlight == 0; });
+}

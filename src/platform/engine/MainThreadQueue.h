@@ -26,6 +26,13 @@ public:
     bool WaitForPost(std::chrono::milliseconds timeout);
     bool HasPending() const;
 
+    // Workers count the jobs they hold (queued or running), so a run that must be repeatable can
+    // wait for them before a drain: then a completion lands on the same frame however fast the
+    // frames go.
+    void BeginWork();
+    void EndWork();
+    void WaitForWorkers();
+
 private:
     struct Entry {
         std::function<void()> action;
@@ -36,4 +43,5 @@ private:
     std::condition_variable posted;
     std::vector<Entry> entries;
     std::vector<Entry> draining;
+    int workInFlight = 0;
 };

@@ -12,6 +12,7 @@ WorkerThread::~WorkerThread() {
     {
         std::lock_guard lock(mutex);
         stopping = true;
+        for (std::size_t i = 0; i < jobs.size(); ++i) mainThread->EndWork();
         jobs.clear();
     }
     wake.notify_all();
@@ -23,6 +24,7 @@ void WorkerThread::Run(std::function<void()> job) {
         std::lock_guard lock(mutex);
         if (stopping) return;
         jobs.push_back(std::move(job));
+        mainThread->BeginWork();
     }
     wake.notify_one();
 }
@@ -52,6 +54,7 @@ void WorkerThread::Loop() {
             std::lock_guard lock(mutex);
             busy = false;
         }
+        mainThread->EndWork();
         idle.notify_all();
     }
     {
