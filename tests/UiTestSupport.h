@@ -3,6 +3,7 @@
 #include "platform/render/ui/DrawList2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -40,4 +41,15 @@ inline GameObject& UiTestBox(Engine& engine, GameObject& parent, const std::stri
     transform.sizeDelta = {rect.width, rect.height};
     object.AddComponent<UiImage>();
     return object;
+}
+
+// Presses and releases the pointer over the middle of `object`, like a finger: down on one frame,
+// up on the next.
+inline void TapObject(Engine& engine, const GameObject& object, float frame) {
+    const UiCanvas screen = UiSystem::ScreenOf(engine);
+    const Vec2 point = object.GetComponent<RectTransform>()->WorldRect({screen.width, screen.height}).Centre() * 0.5f;
+    engine.GetInput().QueuePointerDown(point);
+    engine.Step(frame);
+    engine.GetInput().QueuePointerUp(point);
+    engine.Step(frame);
 }

@@ -36,6 +36,7 @@
 #include "ui/MoneyTextController.h"
 #include "ui/RewardEffectTemplates.h"
 #include "ui/StartupLayout.h"
+#include "services/ConnectionManager.h"
 #include "services/GameAnalyticsIDFA.h"
 #include "ui/RvModalLayout.h"
 
@@ -70,6 +71,8 @@ void BuildPersistentUi(Engine& engine) {
 // The loading screen, which runs start-up and then enters the game scene.
 void BuildLoadingScene(Engine& engine) {
     BuildPersistentUi(engine);
+    // First, so a start without a network goes straight to the no-connection scene.
+    if (!ConnectionManager::HasInstance()) engine.Instantiate("Scene/ConnectionManager");
     engine.Instantiate("Scene/LoadingCanvas");
     engine.CreateObject("GameAnalyticsIDFA").AddComponent<GameAnalyticsIDFA>();
 }
@@ -272,7 +275,10 @@ void RegisterGameContent(Engine& engine, bool autoplay) {
     RegisterStartupTemplates(engine);
     engine.RegisterScene(static_cast<int>(GameScene::Loading), "Loading", BuildLoadingScene);
     engine.RegisterScene(static_cast<int>(GameScene::Game), "Game", [autoplay](Engine& e) { BuildGameScene(e, autoplay); });
-    engine.RegisterScene(static_cast<int>(GameScene::NoWifi), "NoWifi", nullptr);
+    engine.RegisterScene(static_cast<int>(GameScene::NoWifi), "NoWifi", [](Engine& e) {
+        BuildPersistentUi(e);
+        e.Instantiate("Scene/NoWifiBackground");
+    });
 }
 
 int RunApp(const CommandLine& commandLine) {

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/ui/UiImage.h"
+#include "platform/engine/Log.h"
+#include "services/ConnectionManager.h"
 #include "services/QuorrinSDK.h"
 #include "services/SceneMaster.h"
 
@@ -28,7 +30,15 @@ void LoadingCanvas::OnEnable() {
 
 void LoadingCanvas::Launch() { EnterGame(); }
 
-void LoadingCanvas::EnterGame() { SceneMaster::EnterScene(GameScene::Game); }
+void LoadingCanvas::EnterGame() {
+    // A start-up that ends while the no-connection window is up leaves the player there: only a
+    // successful retry goes on, through the loading screen again.
+    if (!ConnectionManager::IsConnected && SceneMaster::CompareScene(GameScene::NoWifi)) {
+        Log::Info("start-up finished without a connection; waiting for a retry");
+        return;
+    }
+    SceneMaster::EnterScene(GameScene::Game);
+}
 
 void LoadingCanvas::Update() {
     UiImage* fill = progressFill.Get();

@@ -3,6 +3,6 @@
 class Engine;
 
 // The code-authored screens of the loading and no-connection scenes: "Scene/LoadingCanvas" (the
-// game's name, a progress bar and "加载中...") and "Scene/NoWifiModal" (the no-connection window with
-// its "RetryButton").
+// game's name, a progress bar and "加载中..."), "Scene/ConnectionManager" (the connection monitor
+// with its no-connection window "NoWifiModal" and "RetryButton") and "Scene/NoWifiBackground".
 void RegisterStartupTemplates(Engine& engine);

@@ -1,4 +1,3 @@
-#include "app/App.h"
 #include "core/FirebaseManager.h"
 #include "core/RemoteConfig.h"
 #include "platform/net/Reachability.h"
@@ -9,13 +8,9 @@
 #include "services/SceneMaster.h"
 #include "ui/LoadingCanvas.h"
 
-#include "TestSupport.h"
-
-#include <gtest/gtest.h>
+#include "StartupFixture.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A social SDK that answers `delay` seconds of game time after it is asked.
 class SlowSocialSdk : public SocialSdk {
@@ -32,43 +27,14 @@ private:
     double delay;
 };
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public StartupFixture {
 protected:
     void SetUp() override {
-        DataFolder::SetOverride(data.Path());
+        StartupFixture::SetUp();
         RemoteConfig::GraceScore = 250;
     }
-    void TearDown() override {
-        engine.reset();
-        DataFolder::ClearOverride();
-    }
-
-    void Boot(const std::function<void(Engine&)>& prepare = {}) {
-        engine = std::make_unique<Engine>();
-        engine->SetWaitForWorkers(true);
-        Reachability::Of(*engine).SetSource([] { return NetworkReachability::ReachableViaLocalAreaNetwork; });
-        if (prepare) prepare(*engine);
-        RegisterGameContent(*engine, false);
-        engine->onSceneLoaded.push_back([this](Scene& scene) { loads.emplace_back(scene.BuildIndex(), engine->Clock().gameTime); });
-        engine->LoadScene(static_cast<int>(GameScene::Loading));
-        engine->Step(kFrame);
-    }
-    // Game time at which the game scene was entered, or -1.
-    double RunUntilGame(double limit) {
-        while (engine->Clock().gameTime < limit) {
-            engine->Step(kFrame);
-            if (SceneMaster::CompareScene(GameScene::Game)) return engine->Clock().gameTime;
-        }
-        return -1;
-    }
-    int GameLoads() const {
-        return static_cast<int>(std::count_if(loads.begin(), loads.end(), [](const auto& load) { return load.first == 1; }));
-    }
-
-    TempFolder data;
-    LogCapture log;
-    std::unique_ptr<Engine> engine;
-    std::vector<std::pair<int, double>> loads;
+    double RunUntilGame(double limit) { return RunUntil(GameScene::Game, limit); }
+    int GameLoads() const { return Loads(GameScene::Game); }
 };
 
 TEST(LoadingCanvasTest, FrameRateFollowsTheDisplayBetweenSixtyAndNinety) {

@@ -1,4 +1,5 @@
 #include "GameSceneFixture.h"
+#include "UiTestSupport.h"
 
 #include "core/IdleUtils.h"
 #include "core/RemoteConfig.h"
@@ -64,12 +65,7 @@ protected:
     void Tap(std::string_view path) {
         GameObject* object = Find(path);
         ASSERT_NE(object, nullptr) << path;
-        const UiCanvas screen = UiSystem::ScreenOf(*engine);
-        const Vec2 point = object->GetComponent<RectTransform>()->WorldRect({screen.width, screen.height}).Centre() * 0.5f;
-        engine->GetInput().QueuePointerDown(point);
-        engine->Step(kFrame);
-        engine->GetInput().QueuePointerUp(point);
-        engine->Step(kFrame);
+        TapObject(*engine, *object, kFrame);
     }
     std::string Text(std::string_view path) const { return Find(path)->GetComponent<UiLabel>()->text; }
     GoldRewardModal* OpenRewardWindow() const {
