@@ -11,6 +11,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "traps/AutoDestroy.h"
 #include "traps/BoulderTrap.h"
+#include "traps/LaneBounds.h"
+#include "traps/MovingObject.h"
 #include "traps/SwingingAxe.h"
 
 #include <fmt/format.h>
@@ -67,6 +69,9 @@ void BuildLane(GameObject& root, const std::vector<Vec3>& points, float width, c
     ground.AddComponent<BoxCollider>().size = Vec3::One();
 
     GameObject& lane = engine.CreateObject("Lane", &root);
+    LaneBounds& bounds = lane.AddComponent<LaneBounds>();
+    bounds.points = points;
+    bounds.width = width;
     const float halfWidth = width / 2;
     auto direction = [&](std::size_t segment) { return (points[segment + 1] - points[segment]).Normalized(); };
     // At a bend the inner wall stops short of the corner and the outer one runs on to close it; the
@@ -233,6 +238,10 @@ void BuildLevel(GameObject& root, const std::string& levelPath) {
     for (const Ref<TrapController>& trap : controller.traps) {
         if (auto* boulders = dynamic_cast<BoulderTrap*>(trap.Get())) boulders->boulderRotation = turn * boulders->boulderRotation;
     }
+    // Curved rails are drawn as world-space lines: draw them again where the turn has put them.
+    std::vector<MovingObject*> sliders;
+    root.GetComponentsInChildren(sliders, true);
+    for (MovingObject* slider : sliders) slider->FitTrack();
 }
 
 void BuildBurstFx(GameObject& root, Color color, int count, float speed) {
