@@ -172,9 +172,13 @@ bool AutoPlayer::HandleAdPage() {
     const double now = Clock().realTime;
     if (now < nextAdCheck) return true;
     nextAdCheck = now + decisionInterval;
+    if (page->Name() == "Consent") {
+        if (TapButton(page->Find("Dialog/AgreeButton"))) Say("agreed in the consent dialog");
+        return true;
+    }
     const bool rewarded = page->Name() == "Rewarded";
     if (rewarded && !network->RewardGranted()) return true;  // watching to the end
-    if (page->Name() == "Consent" || !TapButton(page->Find("CloseButton"))) return true;
+    if (!TapButton(page->Find("CloseButton"))) return true;
     Say(fmt::format("closed the {} at {:.1f} s of game time", rewarded ? "rewarded ad after its reward" : "interstitial",
                     Clock().Now() - stageStart));
     return true;
