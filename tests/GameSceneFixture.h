@@ -54,10 +54,20 @@ protected:
         ASSERT_NE(Spawner(), nullptr);
     }
 
+    // Game seconds; a game left paused (an interstitial nobody closes) fails the test instead of
+    // running forever.
     void RunSeconds(double seconds, float frame = kFrame) {
         const double end = engine->Clock().gameTime + seconds;
-        while (engine->Clock().gameTime < end - 1e-9) engine->Step(frame);
+        const double realLimit = engine->Clock().realTime + seconds + kPausedLimit;
+        while (engine->Clock().gameTime < end - 1e-9) {
+            if (engine->Clock().realTime > realLimit) {
+                ADD_FAILURE() << "the game stayed paused at " << engine->Clock().gameTime << " s of game time";
+                return;
+            }
+            engine->Step(frame);
+        }
     }
+    static constexpr double kPausedLimit = 600;
 
     // An ad network with no ad ever to show: the game plays as if no ad existed.
     static void InstallAdsThatNeverFill(Engine& e) {
