@@ -99,6 +99,7 @@ void AdService::HandleSDKInitialized() {
     RequestInterstitial();
     RequestBannerAd();
     RequestRewardedAd();
+    // Attribution starts only once the ad network is ready, and then counts its impressions.
     AdjustManager::Instance().Initialize();
     if (OnSdkInitialize) OnSdkInitialize();
 }

@@ -5,6 +5,9 @@
 #include "core/RemoteConfig.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/AnalyticsSink.h"
+#include "platform/sdk/AnalyticsStreams.h"
+#include "platform/sdk/Attribution.h"
+#include "platform/storage/FileStore.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "services/ScriptedAdNetwork.h"
@@ -13,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +65,14 @@ protected:
         return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& event) { return event.name == name; }));
     }
     GameData& Data() const { return GameManager::GameData(); }
+    // The attribution records written so far, as JSON objects.
+    std::vector<nlohmann::json> AttributionRecords() const {
+        AnalyticsStreams::Of(*engine).Attribution().WaitIdle();
+        std::vector<nlohmann::json> records;
+        std::istringstream text(FileStore::ReadWholeFile(folder.Path() / "analytics/attribution.jsonl").value_or(""));
+        for (std::string line; std::getline(text, line);) records.push_back(nlohmann::json::parse(line));
+        return records;
+    }
 };
 
 TEST_F(AdServiceTest, InitializeStartsTheNetworkOnceAndReportsWhenItIsReady) {
@@ -74,8 +88,10 @@ TEST_F(AdServiceTest, InitializeStartsTheNetworkOnceAndReportsWhenItIsReady) {
     EXPECT_EQ(network->adUnits, (std::vector<std::string>{ads->BannerID(), ads->InterstitialID(), ads->RewardedID()}));
     EXPECT_FALSE(ads->BannerID().empty());
     EXPECT_EQ(first, 0);
+    EXPECT_FALSE(Attribution::Of(*engine).Started());
 
     network->ReportReady();
+    EXPECT_TRUE(Attribution::Of(*engine).Started()) << "attribution starts with the ad network";
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0) << "the second call kept nothing, not even its callback";
     EXPECT_TRUE(log.Contains("MAX SDK has been initialized"));
@@ -234,6 +250,25 @@ TEST_F(AdServiceTest, EveryPaidImpressionIsLoggedAndReported) {
         network->Report(*notification);
     }
     EXPECT_EQ(Logged("ad_impression"), 3) << "one handler for all three formats";
+
+    std::vector<nlohmann::json> revenue;
+    for (const nlohmann::json& record : AttributionRecords()) {
+        if (record["name"] == "ad_revenue") revenue.push_back(record["parameters"]);
+    }
+    ASSERT_EQ(revenue.size(), 3u);
+    EXPECT_EQ(revenue[0]["source"], "applovin_max_sdk");
+    EXPECT_DOUBLE_EQ(revenue[0]["revenue"].get<double>(), 0.0005);
+    EXPECT_EQ(revenue[0]["network"], "TestNetwork");
+    EXPECT_EQ(revenue[0]["ad_unit"], "unit-BANNER");
+}
+
+TEST_F(AdServiceTest, EveryClosedAdIsCountedTowardsTheAttributionMilestones) {
+    Start();
+    LogCapture log;
+    network->Report(network->notifications.interstitialHidden, "INTERSTITIAL");
+    network->Report(network->notifications.rewardedHidden);
+    EXPECT_TRUE(log.Contains("[Adjust] [Impression Record] Rewarded: 0 | Interstitial: 1")) << log.All();
+    EXPECT_TRUE(log.Contains("[Adjust] [Impression Record] Rewarded: 1 | Interstitial: 1")) << log.All();
 }
 
 TEST_F(AdServiceTest, ConsentGeographyComesFromTheNetwork) {
