@@ -17,6 +17,10 @@ constexpr float kGrowIn = 0.3f;
 constexpr float kRise = 0.5f;
 constexpr float kStay = 1.25f;
 constexpr float kShrinkOut = 0.2f;
+constexpr float kMergePop = 1.2f;  // scale a merged label jumps to, easing back to 1
+constexpr float kMergePopTime = 0.15f;
+
+float GroundDistance(Vec3 a, Vec3 b) { return Distance(Vec3{a.x, 0, a.z}, Vec3{b.x, 0, b.z}); }
 }  // namespace
 
 void MoneyTextController::Start() { BuildPool(); }
@@ -54,14 +58,38 @@ Ref<UiLabel> MoneyTextController::CreateLabel() {
     return label;
 }
 
+std::string MoneyTextController::Text(const BigAmount& amount, bool isGold) {
+    return fmt::format(fmt::runtime(isGold ? GoldFormat : MoneyFormat), IdleUtils::FormatNumber(amount));
+}
+
+bool MoneyTextController::MergeInto(const BigAmount& amount, Vec3 position, bool isGold) {
+    const double now = Clock().Now();
+    std::erase_if(open, [now](const Open& o) { return !o.label || !o.label->Owner().ActiveInHierarchy() || now - o.shownAt > kMergeTime; });
+    for (Open& o : open) {
+        if (o.isGold != isGold || GroundDistance(o.position, position) > kMergeRadius) continue;
+        o.total = o.total + amount;
+        o.label->text = Text(o.total, isGold);
+        // Once grown in, it pops a little with each payout it takes.
+        if (now - o.shownAt > kGrowIn) {
+            Transform& transform = o.label->Owner().GetTransform();
+            transform.SetLocalScale(Vec3::One() * kMergePop);
+            DoScale(GetEngine().Tweens(), transform, 1, kMergePopTime).SetEase(Ease::OutQuad);
+        }
+        return true;
+    }
+    return false;
+}
+
 void MoneyTextController::ShowText(const BigAmount& amount, Vec3 position, bool isGold) {
     // Kills can pay out before this controller's first frame.
     BuildPool();
     if (!moneyTextPool) return;
+    if (MergeInto(amount, position, isGold)) return;
     const Ref<UiLabel> label = moneyTextPool->Get();
     if (!label) return;
+    open.push_back({label, position, amount, isGold, Clock().Now()});
 
-    label->text = fmt::format(fmt::runtime(isGold ? GoldFormat : MoneyFormat), IdleUtils::FormatNumber(amount));
+    label->text = Text(amount, isGold);
     Transform& transform = label->Owner().GetTransform();
     transform.SetPosition({position.x, kShowY, position.z});
     transform.SetLocalScale(Vec3::Zero());

@@ -24,6 +24,7 @@ constexpr Color kSkipAdsPurple{0.66f, 0.36f, 0.96f, 1};
 constexpr float kMoneyTextSize = 2;
 constexpr float kMoneyTextPixelsPerUnit = 26;
 constexpr float kMoneyTextDistance = 45;
+constexpr float kMoneyTextOutline = 0.2f;
 constexpr Vec2 kMoneyTextBox{16, 3};  // units; the text may overflow it evenly
 
 // Removes a spent coin: one that has shown and then stayed shrunk to nothing for a moment. The
@@ -64,7 +65,8 @@ void BuildMoneyText(GameObject& root) {
     rect.scale = kMoneyTextPixelsPerUnit;
     UiLabel& label = root.AddComponent<UiLabel>();
     label.size = kMoneyTextSize;
-    label.color = UiStyle::kGold;  // reads on the light lanes and the dark ones
+    label.color = UiStyle::kGold;
+    label.outline = kMoneyTextOutline;  // reads on the light lanes, the grass and the dark ones
     label.align = TextAlign::Centre;
     label.verticalAlign = TextVerticalAlign::Middle;
     label.pictures = &UiBuild::TextPictures();

@@ -343,10 +343,68 @@ TEST_F(MoneyTextTest, TheTextNamesTheAmountAndItsIcon) {
         {BigAmount(1500), false, "+1.5k <size=2><voffset=-0.25px><sprite=0>"},
         {BigAmount(2000000), true, "+2m <size=2><voffset=-0.25px><sprite=1>"},
     };
+    float z = 0;
     for (const auto& c : cases) {
-        texts->ShowText(c.amount, {0, 0, 0}, c.isGold);
+        texts->ShowText(c.amount, {0, 0, z += 10}, c.isGold);  // apart, so none adds to another
         EXPECT_EQ(Shown().text, c.shown);
     }
+}
+
+// Blobs queued at a trap die on one spot: their payouts add up in one label there, which pops with
+// each one it takes once grown; gold, another spot or a later payout get labels of their own.
+TEST_F(MoneyTextTest, PayoutsFromOneSpotAddUpInOneRisingLabel) {
+    texts->ShowText(BigAmount(5), {0, 0, 0}, false);
+    UiLabel& first = Shown();
+    texts->ShowText(BigAmount(7), {0.6f, 0, -0.8f}, false);
+    EXPECT_EQ(Pool().CountActive(), 1);
+    EXPECT_EQ(first.text, "+12 <size=2><voffset=-0.25px><sprite=0>");
+
+    texts->ShowText(BigAmount(1), {0, 0, 0}, true);
+    EXPECT_EQ(Pool().CountActive(), 2) << "gold has its own";
+    texts->ShowText(BigAmount(3), {0, 0, MoneyTextController::kMergeRadius + 0.5f}, false);
+    EXPECT_EQ(Pool().CountActive(), 3) << "another spot has its own";
+
+    Run(0.5);
+    Transform& transform = first.Owner().GetTransform();
+    texts->ShowText(BigAmount(8), {0, 0, 0}, false);
+    EXPECT_EQ(first.text, "+20 <size=2><voffset=-0.25px><sprite=0>");
+    EXPECT_GT(transform.LocalScale().x, 1.1f) << "pops";
+    Run(0.3);
+    ExpectNear(transform.LocalScale(), Vec3::One(), "and settles");
+    EXPECT_NEAR(transform.Position().y, 1.25f, 1e-3f) << "still rising as one";
+
+    Run(MoneyTextController::kMergeTime - 0.7);  // past its time for taking payouts
+    texts->ShowText(BigAmount(2), {0, 0, 0}, false);
+    EXPECT_EQ(first.text, "+20 <size=2><voffset=-0.25px><sprite=0>");
+    EXPECT_EQ(Pool().CountActive(), 4);
+    Run(0.5);  // the first goes back on time
+    EXPECT_FALSE(first.Owner().ActiveSelf());
+}
+
+// The number carries a dark rim so it reads on any ground; its inline icon is a picture and has none.
+TEST_F(MoneyTextTest, TheNumberHasARimAndItsIconNone) {
+    if (UiTestFont() == nullptr) GTEST_SKIP() << "UI font not installed (fonts-wqy-microhei)";
+    UiSystem& ui = engine.CreateObject("Ui").AddComponent<UiSystem>();
+    GameObject& eye = engine.CreateObject("Camera");
+    eye.AddComponent<Camera>();
+    eye.GetTransform().SetPosition({0, 1, -45});
+    texts->ShowText(BigAmount(12), {}, false);
+    Run(0.6);
+    DrawList2D list;
+    ui.Build(list, *UiTestFont());
+    int glyphs = 0, pictures = 0;
+    for (const UiVertex& v : list.Vertices()) {
+        if (v.mode == UiVertex::kGlyph) {
+            ++glyphs;
+            EXPECT_GT(v.outline, 0.05f);
+            EXPECT_LT(v.outline, 0.45f) << "inside the glyph field's reach";
+        } else {
+            ++pictures;
+            EXPECT_EQ(v.outline, 0);
+        }
+    }
+    EXPECT_GT(glyphs, 0);
+    EXPECT_GT(pictures, 0);
 }
 
 TEST_F(MoneyTextTest, ALabelPopsUpOverTheSpotRisesAndGoesBackToThePool) {
@@ -375,7 +433,8 @@ TEST_F(MoneyTextTest, ALabelPopsUpOverTheSpotRisesAndGoesBackToThePool) {
 }
 
 TEST_F(MoneyTextTest, AFloodOfTextsKeepsAtMostAHundredForReuse) {
-    for (int i = 0; i < 130; ++i) texts->ShowText(BigAmount(i), {0, 0, static_cast<float>(i)}, false);
+    // Spots apart, so none adds to another.
+    for (int i = 0; i < 130; ++i) texts->ShowText(BigAmount(i), {0, 0, 2.0f * static_cast<float>(i)}, false);
     EXPECT_EQ(texts->Owner().ChildCount(), 130u);
     Run(1.6);
     EXPECT_EQ(Pool().CountInactive(), 100);

@@ -22,6 +22,7 @@ public:
     TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
     const PictureSet* pictures = nullptr;  // what <sprite> tags draw
     bool raycastTarget = false;
+    float outline = 0;  // a dark rim around the letters (TextStyle::outline)
     // Entry i moves the i-th character as TextStyle::offsets counts them. Offsets are in the
     // label's own pixels: they shrink and grow with its drawn size.
     std::vector<GlyphOffset> glyphOffsets;

@@ -284,6 +284,7 @@ void UiSystem::Build(DrawList2D& list, const Font& font) {
             style.verticalAlign = label.verticalAlign;
             style.pictures = label.pictures;
             style.offsets = label.glyphOffsets;
+            style.outline = label.outline;
             list.Text(font, label.text, element.rect, style, element.scale);
         }
         if (Live(element.particles)) DrawParticles(list, element);

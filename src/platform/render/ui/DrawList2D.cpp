@@ -279,6 +279,7 @@ void DrawList2D::Text(const Font& font, std::string_view text, UiRect box, const
         quad.uv = glyph.uv;
         quad.color = glyph.color;
         quad.texture = glyph.picture.empty() ? UiTexture{UiTexture::Kind::FontAtlas, 0, &font} : Picture(glyph.picture);
+        quad.outline = glyph.picture.empty() ? style.outline : 0;
         Quad(quad);
     }
 }

@@ -25,6 +25,9 @@ struct TextStyle {
     // Entry i moves the i-th character, counting every character and sprite (spaces too, not line
     // breaks or tags); characters past the end stay put.
     std::span<const GlyphOffset> offsets;
+    // Above 0: a dark rim around the letters, this deep into the glyph field (0.5 is its whole
+    // reach), so the text reads on light and dark ground alike. Inline pictures get none.
+    float outline = 0;
 };
 
 // One picture to draw: a glyph from the font's atlas, or an inline sprite.

@@ -43,13 +43,20 @@ void main() {
     if (mode > 1.5) {
         float field = texture(uTexture, vUv).r;
         float soft = max(fwidth(field) * 0.6, 1e-4);
-        color *= smoothstep(0.5 - soft, 0.5 + soft, field);
+        float fill = smoothstep(0.5 - soft, 0.5 + soft, field);
+        float rim = vParams.y;
+        if (rim > 0.0) {
+            float edge = smoothstep(0.5 - rim - soft, 0.5 - rim + soft, field);
+            color = vec4(mix(vec3(0.16, 0.1, 0.04) * color.a, color.rgb, fill), color.a) * edge;
+        } else {
+            color *= fill;
+        }
     } else if (mode > 0.5) {
         color *= texture(uTexture, vUv);
     }
     float radius = vParams.x;
     float outline = vParams.y;
-    if (radius > 0.0 || outline > 0.0) {
+    if (mode < 1.5 && (radius > 0.0 || outline > 0.0)) {
         vec2 q = abs(vShape.xy) - vShape.zw + radius;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
         if (outline > 0.0) d = abs(d + outline * 0.5) - outline * 0.5;
