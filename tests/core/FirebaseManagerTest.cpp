@@ -241,7 +241,7 @@ TEST_F(FirebaseManagerTest, FetchedValuesAreCachedAndReusedWithinTheMinimumInter
     EXPECT_EQ(requests.load(), 2);
 }
 
-TEST_F(FirebaseManagerTest, AHostileCacheFileIsFetchedAfresh) {
+TEST_F(FirebaseManagerTest, AHostileCacheFileIsFetchedAfreshAndAHalfWrittenOneRemoved) {
     // Each would be read as fresh values at the first moment of the wall clock, or could not even be
     // aged without overflowing.
     const char* cases[] = {
@@ -259,9 +259,11 @@ TEST_F(FirebaseManagerTest, AHostileCacheFileIsFetchedAfresh) {
         SCOPED_TRACE(cache);
         ResetValues();
         std::ofstream(data.Path() / "remote_config.json", std::ios::trunc) << cache;
+        std::ofstream(data.Path() / ".remote_config.json.tmp-Ab12Cd") << R"({"fetchedAt": 0, "val)";
         StartEngine();
         RunSeconds(1);
         EXPECT_EQ(RemoteConfig::GraceScore, 400);
+        EXPECT_FALSE(std::filesystem::exists(data.Path() / ".remote_config.json.tmp-Ab12Cd"));
         EXPECT_EQ(requests.load(), ++expectedRequests);
         engine.reset();
     }

@@ -28,6 +28,8 @@ struct Cache {
 
 // Nothing when the file is missing or damaged: the values are fetched afresh.
 std::optional<Cache> ReadCache(const std::filesystem::path& file) {
+    // What a write killed before its rename left behind.
+    FileStore::RemoveTemporaryFiles(file);
     const std::optional<std::string> text = FileStore::ReadWholeFile(file);
     if (!text) return std::nullopt;
     try {
