@@ -56,9 +56,11 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that the class has nothing to do there, so the engine stops
+    // calling them (most components of a crowd never update). An override never calls them.
+    virtual void FixedUpdate() { idleHooks |= kIdleFixedUpdate; }
+    virtual void Update() { idleHooks |= kIdleUpdate; }
+    virtual void LateUpdate() { idleHooks |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(const Collider& /*other*/) {}
@@ -68,6 +70,10 @@ private:
     friend class Engine;
     friend class GameObject;
 
+    static constexpr unsigned char kIdleFixedUpdate = 1;
+    static constexpr unsigned char kIdleUpdate = 2;
+    static constexpr unsigned char kIdleLateUpdate = 4;
+
     GameObject* owner = nullptr;
     Transform* transform = nullptr;
     Engine* engine = nullptr;
@@ -76,6 +82,7 @@ private:
     bool created = false;
     bool live = false;     // OnEnable delivered and no OnDisable since
     bool started = false;
+    unsigned char idleHooks = 0;  // the kIdle hooks this class does not override
     bool destroyRequested = false;
     std::size_t liveSlot = 0;  // index in the engine's list of live behaviours
 };

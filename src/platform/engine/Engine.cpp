@@ -31,13 +31,13 @@ bool Engine::HasCurrent() { return currentEngine != nullptr; }
 
 // --- the frame -----------------------------------------------------------------------------------
 
-template <typename Hook>
+template <unsigned char IdleBit, typename Hook>
 void Engine::ForEachLive(Hook hook) {
     // Behaviours that go live during the pass wait for the next one.
     const std::size_t count = liveBehaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = liveBehaviours[i];
-        if (behaviour && behaviour->started) hook(*behaviour);
+        if (behaviour && behaviour->started && !(behaviour->idleHooks & IdleBit)) hook(*behaviour);
     }
 }
 
@@ -71,7 +71,7 @@ void Engine::Step(float frameTime) {
         clock.inFixedStep = true;
         clock.fixedTime += clock.fixedStep;
         RunPendingStarts();
-        ForEachLive([](Behaviour& b) { b.FixedUpdate(); });
+        ForEachLive<Behaviour::kIdleFixedUpdate>([](Behaviour& b) { b.FixedUpdate(); });
         if (physicsStep) physicsStep(clock.fixedStep);
         clock.inFixedStep = false;
     }
@@ -79,7 +79,7 @@ void Engine::Step(float frameTime) {
 
     // 3. Updates.
     RunPendingStarts();
-    ForEachLive([](Behaviour& b) { b.Update(); });
+    ForEachLive<Behaviour::kIdleUpdate>([](Behaviour& b) { b.Update(); });
 
     // 4. Completions from other threads, then routines and delayed calls.
     if (waitForWorkers) mainThread->WaitForWorkers();
@@ -90,7 +90,7 @@ void Engine::Step(float frameTime) {
     tweens.Advance(clock.frameTime, clock.unscaledFrameTime);
 
     // 6. Late updates.
-    ForEachLive([](Behaviour& b) { b.LateUpdate(); });
+    ForEachLive<Behaviour::kIdleLateUpdate>([](Behaviour& b) { b.LateUpdate(); });
 
     // 7. Destroys, then a scene change.
     CarryOutDestroys();

@@ -147,7 +147,7 @@ private:
     void GoLive(Behaviour& behaviour);
     void GoDormant(Behaviour& behaviour);
     void RunPendingStarts();
-    template <typename Hook>
+    template <unsigned char IdleBit, typename Hook>
     void ForEachLive(Hook hook);
     void CarryOutDestroys();
     void DestroyNow(GameObject& object);
