@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/engine/Log.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -26,6 +28,25 @@ public:
 private:
     std::filesystem::path path;
 };
+
+// Sets the process's file creation mask for the lifetime of the object. A mask of 0 shows the mode a
+// file or folder is created with, before the user's mask narrows it.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(previous); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+
+private:
+    mode_t previous;
+};
+
+// The permission bits of a file or folder.
+inline unsigned ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : 0u;
+}
 
 // Captures log lines for the lifetime of the object.
 class LogCapture {

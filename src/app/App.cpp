@@ -50,6 +50,16 @@
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 60;
+constexpr const char* kLogFileName = "blobtraps.log";
+
+// The full log goes to the data folder for the length of a run.
+class LogFileScope {
+public:
+    explicit LogFileScope(const std::filesystem::path& file) { Log::OpenFile(file); }
+    ~LogFileScope() { Log::CloseFile(); }
+    LogFileScope(const LogFileScope&) = delete;
+    LogFileScope& operator=(const LogFileScope&) = delete;
+};
 // A run that sits at time scale 0 (a paused game) still ends.
 constexpr double kPausedGraceSeconds = 600;
 constexpr float kScreenshotFrame = 1.0f / 60.0f;
@@ -138,8 +148,8 @@ int RunHeadless(Engine& engine, const CommandLine& commandLine) {
         }
     }
     const bool saved = DataManager::Save();
-    Log::Info("headless run: {} frames, {:.2f} s of game time, stage {}", engine.Clock().frameCount,
-              engine.Clock().gameTime, GameManager::GameData().Stage);
+    Log::Notice("headless run: {} frames, {:.2f} s of game time, stage {}", engine.Clock().frameCount,
+                engine.Clock().gameTime, GameManager::GameData().Stage);
     return saved ? 0 : 1;
 }
 
@@ -217,10 +227,10 @@ int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
             std::fprintf(stderr, "blobtraps: %s: %s\n", commandLine.screenshot.string().c_str(), error.c_str());
         } else {
             const RenderStats& stats = renderer.Stats();
-            Log::Info("screenshot: {} after {:.2f} s of game time, stage {}: {} draw calls, {} meshes, {} particles, {} decals, "
-                      "{} shadows, {} line segments",
-                      commandLine.screenshot.string(), engine.Clock().gameTime, GameManager::GameData().Stage, stats.drawCalls,
-                      stats.meshInstances, stats.particles, stats.decals, stats.shadows, stats.lineSegments);
+            Log::Notice("screenshot: {} after {:.2f} s of game time, stage {}: {} draw calls, {} meshes, {} particles, {} decals, "
+                        "{} shadows, {} line segments",
+                        commandLine.screenshot.string(), engine.Clock().gameTime, GameManager::GameData().Stage, stats.drawCalls,
+                        stats.meshInstances, stats.particles, stats.decals, stats.shadows, stats.lineSegments);
             result = 0;
         }
     }
@@ -286,10 +296,15 @@ int RunApp(const CommandLine& commandLine) {
         std::fputs(CommandLineHelp().c_str(), stdout);
         return 0;
     }
+    Log::SetVerbose(commandLine.verbose);
     if (!commandLine.dataDir.empty()) DataFolder::SetOverride(commandLine.dataDir);
 
     if (commandLine.checkContent) return RunContentCheck(commandLine);
     if (!commandLine.balanceReport.empty()) return RunBalanceReport(commandLine);
+
+    const std::filesystem::path logFile = DataFolder::Path() / kLogFileName;
+    const LogFileScope logScope(logFile);
+    Log::Notice("Blob Traps: data in {}, full log in {}", DataFolder::Path().string(), logFile.string());
 
     // The window comes first: without one there is nothing to set up.
     std::unique_ptr<Window> window;

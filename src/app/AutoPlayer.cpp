@@ -7,6 +7,7 @@
 #include "enemies/EnemyManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/sdk/TestAdNetwork.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 
@@ -106,8 +106,7 @@ void AutoPlayer::Say(const std::string& line) {
     if (print) {
         print(line);
     } else {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        Log::Notice("{}", line);
     }
 }
 

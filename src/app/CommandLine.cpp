@@ -99,6 +99,8 @@ const std::vector<Flag>& Flags() {
              c.remoteConfigUrl = std::string(v);
              return std::nullopt;
          }},
+        {"--verbose", nullptr, "print the whole log on the terminal, not only notable events, warnings and errors",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.verbose = true; return std::nullopt; }},
         {"--offline", nullptr, "the network reads as unreachable for the whole run",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.offline = true; return std::nullopt; }},
         {"--balance-report", "DIR", "play from a new save with the scripted player, write DIR/report.csv and report.png",

@@ -13,6 +13,7 @@ struct CommandLine {
     bool autoplay = false;
     bool checkContent = false;
     bool offline = false;
+    bool verbose = false;         // every log line on the terminal too
     std::string remoteConfigUrl;  // empty: the setting in config/game.json
     std::optional<int64_t> frames;
     std::optional<double> seconds;

@@ -217,6 +217,7 @@ bool DataManager::WriteRecord(const GameData& data, bool logJson) {
         Log::Error("save failed: {} could not be written", path.string());
         return false;
     }
+    Log::Notice("saved: stage {}", data.Stage);
     return true;
 }
 

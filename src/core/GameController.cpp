@@ -38,6 +38,7 @@ void GameController::SetUpLevel() {
         auto asset = engine.Content().LoadOrThrow<::LevelData>(path);
         GameObject* level = engine.Instantiate(asset->levelTemplate);
         Level = level ? level->GetComponent<LevelController>() : nullptr;
+        if (Level) Log::Notice("stage {}: {}", data.Stage, path);
     } catch (const DataError& error) {
         Log::Error("{}", error.what());
         return;

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/storage/DataFolder.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -34,6 +36,7 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_DOUBLE_EQ(Parse({"--seconds", "2.5"}).seconds.value_or(0), 2.5);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_TRUE(Parse({"--offline"}).offline);
+    EXPECT_TRUE(Parse({"--verbose"}).verbose);
     EXPECT_EQ(Parse({"--remote-config", "file:///tmp/r.json"}).remoteConfigUrl, "file:///tmp/r.json");
     const CommandLine report = Parse({"--balance-report", "/tmp/r", "--hours", "0.5"});
     EXPECT_EQ(report.balanceReport, "/tmp/r");
@@ -80,7 +83,7 @@ TEST(CommandLineTest, AcceptsValuesAtTheirBounds) {
 TEST(CommandLineTest, HelpListsEveryFlag) {
     const std::string help = CommandLineHelp();
     for (const char* flag : {"--headless", "--frames", "--seconds", "--frame-time", "--data-dir", "--assets", "--seed", "--offline",
-                             "--remote-config", "--balance-report", "--hours", "--help"}) {
+                             "--verbose", "--remote-config", "--balance-report", "--hours", "--help"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
 }
@@ -99,6 +102,36 @@ TEST(HeadlessRunTest, RunsTheFramesAndSavesTheRecord) {
     EXPECT_EQ(RunApp(c), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "data" / "save.json"));
     EXPECT_EQ(DataManager::Load().Stage, 1);
+    DataFolder::ClearOverride();
+}
+
+TEST(HeadlessRunTest, KeepsTheRecordOffTheTerminalAndTheDataFolderPrivate) {
+    const UmaskScope openMask(0);
+    TempFolder parent;
+    const auto folder = parent.Path() / "player";  // made by the run
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        std::vector<std::string> args{"--headless", "--frames", "30", "--data-dir", folder.string()};
+        if (verbose) args.push_back("--verbose");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunApp(Parse(args)), 0);
+        const std::string terminal = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+        const std::string record = "\"Stage\":1,";
+        EXPECT_NE(terminal.find("saved: stage 1"), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find("headless run: 30 frames"), std::string::npos) << terminal;
+        EXPECT_EQ(terminal.find(record) != std::string::npos, verbose) << terminal;
+        std::ifstream logFile(folder / "blobtraps.log");
+        const std::string log{std::istreambuf_iterator<char>(logFile), {}};
+        EXPECT_NE(log.find(record), std::string::npos);
+        EXPECT_NE(log.find("saved: stage 1"), std::string::npos);
+    }
+    Log::SetVerbose(false);
+    for (const auto& [path, mode] : std::vector<std::pair<std::filesystem::path, unsigned>>{
+             {folder, 0700}, {folder / "data", 0700}, {folder / "data" / "save.json", 0600}, {folder / "blobtraps.log", 0600}}) {
+        EXPECT_EQ(ModeOf(path), mode) << path;
+    }
     DataFolder::ClearOverride();
 }
 

@@ -144,10 +144,20 @@ int RemoveTemporaryFiles(const std::filesystem::path& file) {
 
 bool CreateFolders(const std::filesystem::path& folder) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    std::error_code statError;
-    if (std::filesystem::is_directory(folder, statError)) return true;
-    Log::Error("cannot create folder {}: {}", folder.string(), ec ? ec.message() : "a file is in the way");
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    // The missing folders, outermost first; each is made owner-only as it is created.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = folder.lexically_normal(); !p.empty(); p = p.parent_path()) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(p, ec))) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    int error = 0;
+    for (auto it = missing.rbegin(); it != missing.rend() && error == 0; ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) error = errno;
+    }
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    Log::Error("cannot create folder {}: {}", folder.string(), error != 0 ? ErrnoText(error) : "a file is in the way");
     return false;
 }
 

@@ -21,7 +21,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
 // creating and renaming them. Call it before the first write of a run; returns how many were removed.
 int RemoveTemporaryFiles(const std::filesystem::path& file);
 
-// Creates the folder and its missing parents; true when it exists afterwards.
+// Creates the folder and its missing parents, readable by their owner only (folders that exist keep
+// their mode); true when it exists afterwards.
 bool CreateFolders(const std::filesystem::path& folder);
 
 }  // namespace FileStore

@@ -116,6 +116,27 @@ TEST_F(FileStoreTest, WriteIntoMissingFolderFailsWithALogLine) {
     EXPECT_TRUE(log.Contains(nowhere.string())) << log.All();
 }
 
+TEST_F(FileStoreTest, FoldersAndFilesItCreatesAreTheOwnersOnly) {
+    const UmaskScope openMask(0);
+    const auto nested = folder.Path() / "a" / "b" / "c";
+    ASSERT_TRUE(FileStore::CreateFolders(nested.string() + "/"));
+    for (const auto& made : {folder.Path() / "a", folder.Path() / "a" / "b", nested}) {
+        EXPECT_EQ(ModeOf(made), 0700u) << made;
+    }
+    // A folder that was there before is the player's business.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+    EXPECT_TRUE(FileStore::CreateFolders(folder.Path()));
+    EXPECT_EQ(ModeOf(folder.Path()), 0755u);
+
+    ASSERT_TRUE(FileStore::WriteFileAtomically(nested / "save.json", "new"));
+    EXPECT_EQ(ModeOf(nested / "save.json"), 0600u);
+    std::ofstream(nested / "old.json") << "old";
+    std::filesystem::permissions(nested / "old.json", std::filesystem::perms(0644));
+    ASSERT_TRUE(FileStore::WriteFileAtomically(nested / "old.json", "replaced"));
+    EXPECT_EQ(ModeOf(nested / "old.json"), 0600u);
+    EXPECT_TRUE(log.lines.empty()) << log.All();
+}
+
 TEST_F(FileStoreTest, CreateFoldersMakesNestedFoldersAndReportsAFileInTheWay) {
     const auto nested = folder.Path() / "a" / "b" / "c";
     EXPECT_TRUE(FileStore::CreateFolders(nested));
