@@ -3,6 +3,7 @@
 #include "core/IdleUtils.h"
 #include "core/RemoteConfig.h"
 #include "platform/Window.h"
+#include "services/ScriptedAdNetwork.h"
 
 #include <SDL2/SDL.h>
 
@@ -126,6 +127,40 @@ TEST_F(GameControllerTest, RewardedUpgradeWithoutAnAdChangesOnlyThePressTime) {
     Controller()->UpgradeTrap(true);
     EXPECT_EQ(DataManager::ToJson(Data()), before);
     EXPECT_NEAR(Controller()->LastButtonRvTime(), engine->Clock().gameTime, 1e-3);
+}
+
+TEST_F(GameControllerTest, AWatchedAdGivesItsUpgradeAndSavesIt) {
+    // The test plays the network: a video is ready, and it reports the reward once shown.
+    ScriptedAdNetwork* network = nullptr;
+    prepareEngine = [&](Engine& e) { network = &e.AddService<ScriptedAdNetwork>(); };
+    const struct {
+        const char* name;
+        void (GameController::*upgrade)(bool);
+        int enemyLevels;
+        int trapLevels;
+        int trapRvCount;
+    } cases[] = {
+        {"enemies", &GameController::UpgradeEnemies, 2, 0, 0},
+        {"trap", &GameController::UpgradeTrap, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartGame([](GameData& d) { d.Money = BigAmount(0); });
+        const GameData before = Data();
+        network->rewardedReady = true;
+        (Controller()->*c.upgrade)(true);
+        ASSERT_EQ(network->rewardedShows, 1);
+        EXPECT_EQ(Data().EnemyLevel + Data().TrapLevel, before.EnemyLevel + before.TrapLevel) << "nothing before the reward";
+        engine->Step(kFrame);
+        network->Report(network->notifications.rewardedReceivedReward);
+        network->Report(network->notifications.rewardedHidden);
+        for (const GameData& record : {Data(), DataManager::Load()}) {
+            EXPECT_EQ(record.EnemyLevel, before.EnemyLevel + c.enemyLevels);
+            EXPECT_EQ(record.TrapLevel, before.TrapLevel + c.trapLevels);
+            EXPECT_EQ(record.TrapRVCount, before.TrapRVCount + c.trapRvCount);
+            EXPECT_EQ(record.Money, BigAmount(0));
+        }
+    }
 }
 
 TEST_F(GameControllerTest, GraceLastsWhileStageOneEarningsAreBelowTheScore) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -75,10 +76,16 @@ TEST_F(EnemyManagerTest, ToughTiersWithoutAPresetSpawnTheOrdinaryBlob) {
     for (int i = 2; i <= EnemyManager::kToughTiers; ++i) {
         std::filesystem::remove(content.Path() / "Enemies" / ("Enemy_" + std::to_string(i) + ".json"));
     }
-    StartGame([](GameData& d) { d.EnemyLevel = 40; }, false, 7, content.Path());
+    // Level 45: tiers 0 to 2 are open, tier 2's accumulator grows by 0.1 + 0.1 x 5 = 0.6 a second.
+    StartGame([](GameData& d) { d.EnemyLevel = 45; }, false, 7, content.Path());
     ASSERT_EQ(Spawner()->Presets().size(), 2u);
     ASSERT_EQ(Spawner()->ToughEnemyCounts().size(), 3u);
-    RunSeconds(3);
+    float highestTierTwo = 0;
+    while (engine->Clock().gameTime < 5) {
+        engine->Step(kFrame);
+        highestTierTwo = std::max(highestTierTwo, Spawner()->ToughEnemyCounts()[2]);
+    }
+    EXPECT_GE(highestTierTwo, 1.0f) << "tier 2 came due";
     bool sawOrdinary = false, sawTierZero = false;
     for (const Enemy* enemy : Spawner()->activeEnemies) {
         sawOrdinary |= enemy->Preset() == Spawner()->Presets()[0].get();
@@ -86,8 +93,9 @@ TEST_F(EnemyManagerTest, ToughTiersWithoutAPresetSpawnTheOrdinaryBlob) {
     }
     EXPECT_TRUE(sawOrdinary);
     EXPECT_TRUE(sawTierZero);
-    // Tiers 1 and 2 (presets 2 and 3, missing) still empty their accumulators when they spawn.
-    EXPECT_LT(Spawner()->ToughEnemyCounts()[2], 1.0f + 0.1f * 2);
+    // Tiers 1 and 2 (presets 2 and 3, missing) still empty their accumulators when they spawn: tier 2
+    // never gets past 1 by more than a few spawn gaps' growth (without the reset it would be near 3).
+    EXPECT_LT(highestTierTwo, 1.0f + 0.6f * 0.25f);
 }
 
 TEST_F(EnemyManagerTest, ADamagedPresetIsRefusedWholeRatherThanShiftingTheTiers) {

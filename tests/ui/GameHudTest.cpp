@@ -16,7 +16,10 @@
 #include "ui/GameCanvas.h"
 #include "ui/GoldRewardModal.h"
 #include "ui/LevelUpModal.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/sdk/AnalyticsStreams.h"
+#include "platform/sdk/Haptics.h"
 #include "platform/storage/FileStore.h"
 #include "services/AdjustManager.h"
 #include "ui/LockedButton.h"
@@ -25,6 +28,7 @@
 #include "ui/UpgradeButton.h"
 #include "ui/UpgradeModal.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -264,6 +268,9 @@ TEST_F(GameHudTest, SkipAdPromotionFollowsTheGoldWindowOnce) {
     Tap("ClaimButton");
     EXPECT_EQ(Data().SkipAds, 3);
     EXPECT_TRUE(Data().SkipAdsRewardClaimed);
+    const GameData saved = DataManager::Load();  // the claim is saved at once
+    EXPECT_EQ(saved.SkipAds, 3);
+    EXPECT_TRUE(saved.SkipAdsRewardClaimed);
     EXPECT_TRUE(Hud().FieldsFrozen());
     RunSeconds(6);
     EXPECT_FALSE(Hud().FieldsFrozen());
@@ -326,14 +333,31 @@ TEST_F(GameHudTest, BoostCountdownsShowAndHideByType) {
 }
 
 TEST_F(GameHudTest, GoldenKillsCreditGoldCoinByCoin) {
+    std::vector<HapticCue> cues;
+    const Haptics::Observer previous = Haptics::SetObserver([&](HapticCue cue) { cues.push_back(cue); });
     StartGame([](GameData& d) { d.Stage = 2; });
+    auto& audio = dynamic_cast<NullAudioBackend&>(AudioDevice::Of(*engine).Backend());
+    const RectTransform& counter = *Hud().goldLabel->Owner().Parent()->GetComponent<RectTransform>();
     const BigAmount before = Data().Gold;
     Controller()->OnGoldEarn(BigAmount(5), {});
     EXPECT_EQ(Data().Gold, before);
     RunSeconds(1.2);
     EXPECT_EQ(Data().Gold, before);  // still gathering
-    RunSeconds(4);
+    EXPECT_EQ(audio.OneShotCount("Gold"), 0);
+    cues.clear();
+
+    // Each arriving coin rings, taps the hand and pulses the counter.
+    float largestScale = 1;
+    while (engine->Clock().gameTime < 5.2) {
+        engine->Step(kFrame);
+        largestScale = std::max(largestScale, counter.scale);
+    }
     EXPECT_EQ(Data().Gold, before + BigAmount(5));
+    EXPECT_GE(audio.OneShotCount("Gold"), 3);  // at most one ring every 0.1 s
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), HapticCue::LightImpact), 5);
+    EXPECT_NEAR(largestScale, 1.1f, 0.01f);
+    EXPECT_FLOAT_EQ(counter.scale, 1);
+    Haptics::SetObserver(previous);
 }
 
 TEST_F(GameHudTest, RatingWindowComesFiveMinutesInOnlyWhenNotReviewed) {

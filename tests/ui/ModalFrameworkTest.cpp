@@ -127,8 +127,10 @@ TEST(UIManagerTest, CanvasesAreFoundByTypeInRegistrationOrder) {
     EXPECT_TRUE(UIManager::Instance().TryGetCanvas(found));
     EXPECT_EQ(found, &fancy);
 
+    ASSERT_EQ(UIManager::Instance().CanvasCount(), 2u);
     engine.Destroy(fancy.Owner());
     engine.Step(kFrame);
+    EXPECT_EQ(UIManager::Instance().CanvasCount(), 1u) << "a destroyed canvas leaves the registry";
     EXPECT_EQ(UIManager::Instance().GetCanvas<Hud>(), &plain);
     {
         LogCapture log;
