@@ -19,6 +19,8 @@
 #include "ui/RewardEffectTemplates.h"
 #include "ui/RvCountdownIcon.h"
 #include "ui/SkipAdIcon.h"
+#include "ui/SpeedBonusBadge.h"
+#include "ui/TapRipple.h"
 #include "ui/TimerText.h"
 #include "ui/UiBuild.h"
 #include "ui/UpgradeButton.h"
@@ -44,6 +46,7 @@ constexpr float kButtonSize = 260;
 constexpr float kButtonGap = 40;  // under the buttons
 constexpr float kButtonShadow = 12;
 constexpr float kBandAir = 24;
+constexpr int kTapRipples = 4;
 
 // Anchor points.
 constexpr Vec2 kTop{0.5f, 0};
@@ -209,6 +212,14 @@ void BuildHud(GameObject& root) {
     layer.sortingOrder = kHudOrder;
     GameCanvas& hud = root.AddComponent<GameCanvas>();
     hud.canvas = &layer;
+    // First, so a tap's ripple shows under everything else of the HUD.
+    TapRipple& ripple = root.AddComponent<TapRipple>();
+    for (int i = 0; i < kTapRipples; ++i) {
+        UiImage& disc = UiBuild::Image(root, "TapRipple", {{0, 0}, {TapRipple::kStartSize, TapRipple::kStartSize}}, Color::White());
+        disc.raycastTarget = false;
+        disc.Owner().SetActive(false);
+        ripple.discs.push_back(&disc);
+    }
 
     // Top: money, stage, progress.
     const Counter money = MakeCounter(root, "Money", {kTop, {460, 110}, {0, 36}, {0.5f, 0}}, "Icon_Money", UiStyle::kLargeText);
@@ -261,6 +272,15 @@ void BuildHud(GameObject& root) {
     UiButton& next = WideButton(root, "NextLevelButton", {kBottom, {460, 120}, {0, -420 - kBannerClear}, {0.5f, 1}}, "下一关");
     next.Owner().SetActive(false);
     hud.nextLevelButton = &next.Owner();
+
+    // Beside the progress bar while taps speed the blobs up.
+    GameObject& bonus = UiBuild::Image(root, "SpeedBonus", {{1, 0}, {190, 60}, {-16, kProgressBarTop}, {1, 0}}, UiStyle::kPanel, 30).Owner();
+    bonus.GetComponent<UiImage>()->raycastTarget = false;
+    UiBuild::Picture(bonus, "Icon", {kLeftMiddle, {52, 52}, {34, 0}}, "Icon_Speed");
+    SpeedBonusBadge& bonusBadge = root.AddComponent<SpeedBonusBadge>();
+    bonusBadge.badge = &bonus;
+    bonusBadge.label = &UiBuild::Label(bonus, "Bonus", {kLeftMiddle, {120, 60}, {64, 0}, {0, 0.5f}}, "", UiStyle::kBodyText, UiStyle::kGold);
+    bonus.SetActive(false);
 
     // Effects above the HUD's own elements, windows above everything of the HUD.
     hud.coinFxAnimation = &AddCoinFxAnimation(root, *gold.icon);
