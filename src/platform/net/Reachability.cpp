@@ -6,12 +6,17 @@
 
 Reachability& Reachability::Of(Engine& engine) {
     if (Reachability* reachability = engine.FindService<Reachability>()) return *reachability;
-    return engine.AddService<Reachability>();
+    return engine.AddService<Reachability>(engine);
 }
 
 NetworkReachability Reachability::Current() const {
     if (forcedOffline) return NetworkReachability::NotReachable;
-    return source ? source() : FromInterfaces();
+    const double now = engine.Clock().realTime;
+    if (askedAt < 0 || now - askedAt >= kRefresh || now < askedAt) {
+        lastAnswer = source ? source() : FromInterfaces();
+        askedAt = now;
+    }
+    return lastAnswer;
 }
 
 NetworkReachability Reachability::FromInterfaces() {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <random>
@@ -69,6 +70,13 @@ std::size_t Seal(const fs::path& folder, const std::string& stem, std::size_t ke
 
 }  // namespace
 
+std::string EventStream::NextId() {
+    // One count for the whole process: ids stay apart across streams that upload to one server,
+    // and across streams opened again in the same run.
+    static std::atomic<uint64_t> sequence = 0;
+    return fmt::format("{}-{}", SessionId(), ++sequence);
+}
+
 const std::string& EventStream::SessionId() {
     static const std::string id = [] {
         std::random_device device;
@@ -99,7 +107,7 @@ fs::path EventStream::Folder() {
 
 void EventStream::Append(const std::string& service, const std::string& name, nlohmann::ordered_json parameters) {
     nlohmann::ordered_json record = {
-        {"id", fmt::format("{}-{}", SessionId(), nextSequence++)},
+        {"id", NextId()},
         {"time", NowIso8601()},
         {"session", SessionId()},
         {"service", service},

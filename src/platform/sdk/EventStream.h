@@ -12,7 +12,7 @@ class WorkerThread;
 
 // One stream of outgoing analytics records, kept as JSON lines in the data folder
 // (analytics/<name>.jsonl) until an uploader has delivered them. Every record carries a unique id
-// ("<session>-<n>"), so a batch sent twice — the game killed after the server took it but before the
+// ("<session>-<n>", counted over the whole process), so a batch sent twice — the game killed after the server took it but before the
 // batch was crossed off — can be dropped by the server.
 //
 // Appends, rotation and uploads run on one worker, in order, so the files need no locks. The current
@@ -51,6 +51,7 @@ public:
 
     // The random id of this process's analytics session.
     static const std::string& SessionId();
+    static std::string NextId();
 
 private:
     struct UploadOutcome {
@@ -65,7 +66,6 @@ private:
 
     Engine& engine;
     Options options;
-    uint64_t nextSequence = 1;
     unsigned folderGeneration = ~0u;
     std::filesystem::path folder;
     bool uploading = false;

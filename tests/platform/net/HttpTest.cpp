@@ -140,4 +140,23 @@ TEST(ReachabilityTest, OfflineOverridesEverySource) {
     EXPECT_FALSE(reachability.IsReachable());
 }
 
+TEST(ReachabilityTest, AnAnswerIsKeptForAQuarterSecondOfRealTime) {
+    Engine engine;
+    Reachability& reachability = Reachability::Of(engine);
+    int asked = 0;
+    bool up = true;
+    reachability.SetSource([&] {
+        ++asked;
+        return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+    });
+    for (int frame = 0; frame < 60; ++frame) {  // one second
+        EXPECT_EQ(reachability.IsReachable(), true);
+        engine.Step(1.0f / 60);
+    }
+    EXPECT_EQ(asked, 4);
+    up = false;
+    engine.Run(15, 1.0f / 60);
+    EXPECT_FALSE(reachability.IsReachable()) << "a change shows within the quarter second";
+}
+
 }  // namespace

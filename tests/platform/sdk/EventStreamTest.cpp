@@ -84,12 +84,16 @@ protected:
         }
         stream->WaitIdle();
     }
+    // Appends `count` records and returns their ids as written to disk (before any upload runs).
     std::vector<std::string> Log(int count) {
+        for (int i = 0; i < count; ++i) stream->Append("event_analytics", "Event_" + std::to_string(i), {{"index", i}});
+        stream->WaitIdle();
         std::vector<std::string> ids;
-        for (int i = 0; i < count; ++i) {
-            stream->Append("event_analytics", "Event_" + std::to_string(i), {{"index", i}});
-            ids.push_back(EventStream::SessionId() + "-" + std::to_string(i + 1));
+        for (const auto& entry : fs::directory_iterator(Folder())) {
+            for (const nlohmann::json& line : ReadLines(entry.path())) ids.push_back(line["id"]);
         }
+        EXPECT_EQ(ids.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size()) << "ids are unique";
         return ids;
     }
     fs::path Folder() const { return data.Path() / "analytics"; }
@@ -121,7 +125,7 @@ TEST_F(EventStreamTest, RotatesPastTheSizeLimitAndKeepsTheNewestSegments) {
     options.rotateBytes = 400;
     options.keptSegments = 3;
     Open(options);
-    Log(40);
+    for (int i = 0; i < 40; ++i) stream->Append("event_analytics", "Event_" + std::to_string(i), {{"index", i}});
     stream->WaitIdle();
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(Folder())) files.push_back(entry.path().filename());
