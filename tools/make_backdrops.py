@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Paints the five level backdrops (Backdrop_<Theme>.png): a sky gradient over a row of soft hills.
+"""Paints the level backdrops (Backdrop_<Theme>_<N>.png, five of each theme): a sky gradient over
+a row of soft hills. The five of a theme have hills of their own and a sky that moves on through the
+day, so neighbouring levels never share a picture.
 
 Seeded and standard-library only, so the pictures are the same on every run.
 """
@@ -20,6 +22,11 @@ THEMES = {
     "Foundry": ((70, 70, 90), (160, 140, 130), (80, 80, 90), (110, 105, 110)),
     "Volcano": ((60, 30, 40), (230, 110, 60), (70, 40, 40), (120, 60, 50)),
 }
+
+
+VARIANTS = 5
+# Where the day has got to in a theme's later levels: the sky and hills lean towards this light.
+EVENING = (250, 150, 110)
 
 
 def mix(a, b, t):
@@ -51,12 +58,20 @@ def backdrop(theme, colours, seed):
     return png_bytes(rows, WIDTH, HEIGHT, alpha=False)
 
 
+def variant(colours, v):
+    lean = 0.3 * v / (VARIANTS - 1)
+    top, horizon, near, far = colours
+    return (mix(top, EVENING, lean), mix(horizon, EVENING, lean), mix(near, EVENING, lean / 3), mix(far, EVENING, lean / 2))
+
+
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "textures"
     out.mkdir(parents=True, exist_ok=True)
     for n, (theme, colours) in enumerate(THEMES.items()):
-        (out / f"Backdrop_{theme}.png").write_bytes(backdrop(theme, colours, 500 + n))
-    print(f"wrote {len(THEMES)} backdrops to {out}")
+        for v in range(VARIANTS):
+            picture = backdrop(theme, variant(colours, v), 500 + n * VARIANTS + v)
+            (out / f"Backdrop_{theme}_{v + 1}.png").write_bytes(picture)
+    print(f"wrote {len(THEMES) * VARIANTS} backdrops to {out}")
 
 
 if __name__ == "__main__":

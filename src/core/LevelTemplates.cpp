@@ -59,6 +59,19 @@ struct LanePalette {
     MaterialRef gate = MakeMaterial("GateX2", {0.25f, 0.75f, 1.0f, 0.85f});
 };
 
+// A level's own ground, lane floor and wall colours ("palette": {"ground": [r, g, b], ...}); what it
+// leaves out keeps the common colour. The finish line and the gate look the same everywhere.
+LanePalette ReadPalette(const DataReader& level) {
+    LanePalette palette;
+    if (!level.Has("palette")) return palette;
+    const DataReader colours = level.Object("palette");
+    for (auto [material, field] : {std::pair{&palette.ground, "ground"}, std::pair{&palette.floor, "floor"},
+                                   std::pair{&palette.border, "walls"}}) {
+        *material = MakeMaterial((*material)->name, colours.Colour(field, (*material)->color));
+    }
+    return palette;
+}
+
 void BuildLane(GameObject& root, const std::vector<Vec3>& points, float width, const LanePalette& palette) {
     Engine& engine = root.GetEngine();
     GameObject& ground = engine.CreateObject("Ground", &root);
@@ -164,7 +177,7 @@ void BuildLevel(GameObject& root, const std::string& levelPath) {
     controller.LevelData = data;
     controller.trapManager = &manager;
 
-    const LanePalette palette;
+    const LanePalette palette = ReadPalette(level);
     BuildLane(root, points, width, palette);
 
     GameObject& spawn = engine.CreateObject("EnemySpawnPoint", &root);

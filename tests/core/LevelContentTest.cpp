@@ -443,6 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "field 'layout.lane.points': missing"},
         HostileContentCase{"StringInAPoint", kLevel, "[0,0,-14]", R"([0,"north",-14])",
                            "field 'layout.lane.points[0]': expected [x, y, z]"},
+        HostileContentCase{"PaletteColourAsText", kLevel, R"("targetMoney":1000)", R"("targetMoney":1000,"palette":{"ground":"green"})",
+                           "field 'palette.ground'"},
         HostileContentCase{"NumberBeyondADouble", kLevel, R"("targetMoney":1000)", R"("targetMoney":1e999)", "not valid JSON"},
         HostileContentCase{"PositionBeyondAFloat", kLevel, "[0,0,4]", "[0,0,4e38]", "field 'layout.traps[1].position'"},
         HostileContentCase{"YawAsText", kLevel, R"("position":[0,0,4])", R"("position":[0,0,4],"yaw":"left")",
