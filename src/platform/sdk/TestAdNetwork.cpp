@@ -151,8 +151,11 @@ AdMediation& AdMediation::Of(Engine& engine) {
 TestAdNetwork::TestAdNetwork(Engine& engine, TestAdNetworkSettings settings)
     : engine(engine), settings(settings), random(settings.seed) {}
 
-// The pages and the banner belong to the persistent scene, which the engine tears down on its own.
-TestAdNetwork::~TestAdNetwork() = default;
+// Their buttons call this network: the pages and the banner go with it. (At the engine's end the
+// scenes, and so the layer, are already gone.)
+TestAdNetwork::~TestAdNetwork() {
+    if (GameObject* root = layer.Get()) engine.Destroy(*root);
+}
 
 std::string_view TestAdNetwork::FormatName(Format format) {
     switch (format) {
