@@ -9,9 +9,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/sdk/TestAdNetwork.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "services/GameScene.h"
 
 #include "TestSupport.h"
+#include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,18 @@ protected:
         TestAdNetworkSettings noFill;
         noFill.fillRate = 0;
         e.AddService<TestAdNetwork>(e, noFill);
+    }
+
+    GameObject* Find(std::string_view path) const { return engine->FindObject(path); }
+    bool Shown(std::string_view path) const {
+        const GameObject* object = Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+    // Presses and releases the pointer over the middle of a named element, like a finger.
+    void Tap(std::string_view path) {
+        GameObject* object = Find(path);
+        ASSERT_NE(object, nullptr) << path;
+        TapObject(*engine, *object, kFrame);
     }
 
     GameController* Controller() const { return GameManager::Instance().GameController(); }

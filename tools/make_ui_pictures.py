@@ -475,6 +475,63 @@ def trophy(pic):
     pic.shine(capsule(38, 30, 44, 46, 3.0), 0.7)
 
 
+def settings(pic):
+    teeth = []
+    for k in range(8):
+        a = math.radians(k * 45)
+        teeth.append(turn(rbox(64, 64 - 46, 10, 12, 3), k * 45))
+    wheel = union(circle(64, 64, 40), *teeth)
+    ring = cut(wheel, circle(64, 64, 17))
+    pic.solid(ring, (225, 230, 240), (60, 66, 85))
+    pic.paint(shell(circle(64, 64, 28), 2.0), (175, 182, 200))
+    pic.shine(arc(64, 64, 34, 200, 245, 3.0), 0.7)
+
+
+def speaker(pic):
+    body = union(rbox(34, 64, 14, 16, 4), polygon([(40, 50), (70, 24), (70, 104), (40, 78)]))
+    pic.solid(grow(body, 2.0), (90, 170, 245), (25, 60, 130))
+    for k, r in enumerate((18, 32)):
+        pic.solid(arc(74, 64, r, -50, 50, 4.5), (90, 170, 245), (25, 60, 130), shade=False, outline=3.5)
+    pic.shine(capsule(28, 54, 28, 60, 2.0), 0.7)
+
+
+def music(pic):
+    heads = union(ellipse(38, 96, 16, 12), ellipse(90, 86, 16, 12))
+    stems = union(rbox(51, 60, 4.5, 36), rbox(103, 50, 4.5, 36))
+    beam = polygon([(47, 24), (107, 14), (107, 32), (47, 42)])
+    note = union(heads, stems, beam)
+    pic.solid(note, (255, 150, 80), (140, 55, 20))
+    pic.shine(ellipse(33, 92, 5, 3), 0.7)
+
+
+def vibration(pic):
+    phone = rbox(64, 64, 24, 42, 8)
+    pic.solid(phone, (110, 120, 140), (40, 45, 60))
+    pic.paint(rbox(64, 60, 17, 30, 3), (170, 230, 255))
+    pic.paint(circle(64, 98, 3.5), (60, 66, 85))
+    for side in (-1, 1):
+        for k, dx in enumerate((36, 48)):
+            x = 64 + side * dx
+            pic.solid(capsule(x, 48 + k * 4, x, 80 - k * 4, 3.0), (255, 190, 60), (150, 80, 10), shade=False, outline=3.0)
+    pic.shine(capsule(50, 36, 50, 46, 2.0), 0.6)
+
+
+def hand(pic):
+    # A pointing hand, fingertip at the top left corner: its hot spot is where it points.
+    finger = capsule(26, 18, 44, 60, 10)
+    folded = union(*(capsule(50 + k * 13, 58 + k * 2, 56 + k * 13, 74 + k * 2, 8.5) for k in range(3)))
+    palm = turn(rbox(70, 86, 27, 24, 14), 22, 70, 86)
+    thumb = capsule(36, 70, 54, 92, 8.5)
+    cuff = turn(rbox(92, 112, 22, 10, 4), 22, 92, 112)
+    pic.solid(cuff, (90, 170, 245), (25, 60, 130), shade=False)
+    glove = union(finger, folded, palm, thumb)
+    pic.solid(glove, WHITE, (50, 60, 90))
+    for k in range(2):
+        x = 57 + k * 13
+        pic.paint(capsule(x, 62 + k * 2, x + 3, 72 + k * 2, 1.3), (150, 160, 185))
+    pic.shine(capsule(22, 22, 28, 36, 2.5), 0.8)
+
+
 def glow():
     pic = Picture(256, 64)
     for j in range(64):
@@ -522,6 +579,11 @@ ICONS = {
     "Icon_Upgrades": upgrades,
     "Icon_Close": close,
     "Icon_Trophy": trophy,
+    "Icon_Settings": settings,
+    "Icon_Sound": speaker,
+    "Icon_Music": music,
+    "Icon_Vibration": vibration,
+    "Icon_Hand": hand,
 }
 GREYED = ("Icon_Trap", "Icon_Speed", "Icon_Enemies")
 

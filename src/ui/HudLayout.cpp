@@ -11,6 +11,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "ui/AlertManager.h"
+#include "ui/AnimationTween.h"
 #include "ui/CoinFxAnimation.h"
 #include "ui/GameCanvas.h"
 #include "ui/GoldRewardModal.h"
@@ -18,6 +19,8 @@
 #include "ui/LockedButton.h"
 #include "ui/RewardEffectTemplates.h"
 #include "ui/RvCountdownIcon.h"
+#include "ui/SettingsLayout.h"
+#include "ui/SettingsModal.h"
 #include "ui/SkipAdIcon.h"
 #include "ui/SpeedBonusBadge.h"
 #include "ui/TapRipple.h"
@@ -29,7 +32,12 @@
 
 #include <string>
 
+using UiBuild::AttachModal;
+using UiBuild::CloseButton;
+using UiBuild::MakeWindow;
+using UiBuild::ModalWindow;
 using UiBuild::Place;
+using UiBuild::WideButton;
 
 namespace {
 
@@ -77,50 +85,6 @@ Counter MakeCounter(GameObject& parent, std::string name, const Place& place, co
                                     {kLeftMiddle, {place.size.x - textLeft - 16, place.size.y}, {textLeft, 0}, {0, 0.5f}}, "0",
                                     textSize, UiStyle::kText, TextAlign::Centre);
     return counter;
-}
-
-// A modal window in its own layer: a backdrop that swallows taps and a rounded panel.
-struct ModalWindow {
-    GameObject* root = nullptr;
-    UiImage* backdrop = nullptr;
-    GameObject* panel = nullptr;
-};
-
-ModalWindow MakeWindow(GameObject& root, Vec2 panelSize, int sortingOrder) {
-    ModalWindow window;
-    window.root = &root;
-    root.AddComponent<RectTransform>().SetStretch();
-    if (sortingOrder >= 0) {
-        UiCanvasLayer& layer = root.AddComponent<UiCanvasLayer>();
-        layer.overrideSorting = true;
-        layer.sortingOrder = sortingOrder;
-    }
-    window.backdrop = &UiBuild::Backdrop(root);
-    window.panel = &UiBuild::Image(root, "Panel", {kCentre, panelSize}, UiStyle::kWindow, 48).Owner();
-    return window;
-}
-
-template <typename Modal>
-Modal& AttachModal(const ModalWindow& window, ModalAppearType appear) {
-    Modal& modal = window.root->AddComponent<Modal>();
-    modal.appearType = appear;
-    modal.backdrop = window.backdrop;
-    modal.modal = window.panel->GetComponent<RectTransform>();
-    modal.backdropAlpha = 0.5f;
-    return modal;
-}
-
-UiButton& WideButton(GameObject& parent, std::string name, const Place& place, const std::string& text, Color color = UiStyle::kBuy) {
-    UiButton& button = UiBuild::Button(parent, std::move(name), place, color, place.size.y / 2);
-    UiBuild::Label(button.Owner(), "Text", {kCentre, place.size}, text, UiStyle::kLargeText);
-    return button;
-}
-
-UiButton& CloseButton(GameObject& panel, std::function<void()> onClick) {
-    UiButton& close = UiBuild::Button(panel, "CloseButton", {{1, 0}, {110, 110}, {-30, 30}, {1, 0}}, Color::White(), 55);
-    close.Owner().GetComponent<UiImage>()->picture = "Icon_Close";
-    close.onClick = std::move(onClick);
-    return close;
 }
 
 // --- the HUD --------------------------------------------------------------------------------
@@ -259,6 +223,7 @@ void BuildHud(GameObject& root) {
     locked.lockedObj = &UiBuild::Picture(menu, "Lock", {{1, 1}, {64, 64}, {8, 8}, {1, 1}}, "Icon_Lock").Owner();
     GameObject& badge = UiBuild::Image(menu, "Badge", {{1, 0}, {44, 44}, {6, -6}, {1, 0}}, Color{0.92f, 0.22f, 0.2f, 1}, 22).Owner();
     UiBuild::Label(badge, "Mark", {kCentre, {44, 44}}, "!", UiStyle::kSmallText);
+    badge.AddComponent<AnimationTween>();
     badge.SetActive(false);
     hud.upgradesButton = &locked;
     hud.upgradeAvailableIcon = &badge;
@@ -269,9 +234,16 @@ void BuildHud(GameObject& root) {
     hud.trapButton = &MakeUpgradeButton(root, "TrapButton", -350, "陷阱", "Icon_Trap", &GameController::UpgradeTrap);
     hud.speedButton = &MakeUpgradeButton(root, "SpeedButton", 0, "速度", "Icon_Speed", &GameController::UpgradeSpeed);
     hud.enemiesButton = &MakeUpgradeButton(root, "EnemiesButton", 350, "敌人", "Icon_Enemies", &GameController::UpgradeEnemies);
-    UiButton& next = WideButton(root, "NextLevelButton", {kBottom, {460, 120}, {0, -420 - kBannerClear}, {0.5f, 1}}, "下一关");
-    next.Owner().SetActive(false);
-    hud.nextLevelButton = &next.Owner();
+    // The pulse sits on a holder, so it and the face's squeeze do not fight over one scale.
+    GameObject& nextHolder = UiBuild::Node(root, "NextLevelButton", {kBottom, {460, 120}, {0, -420 - kBannerClear}, {0.5f, 1}});
+    nextHolder.AddComponent<AnimationTween>();
+    UiButton& next = WideButton(nextHolder, "Button", {kCentre, {460, 120}}, "下一关");
+    nextHolder.SetActive(false);
+    hud.nextLevelButton = &nextHolder;
+
+    // Top right, above the gold panel: the settings.
+    UiButton& gear = UiBuild::Button(root, "SettingsButton", {{1, 0}, {96, 96}, {-30, 24}, {1, 0}}, UiStyle::kPanel, 48);
+    UiBuild::Picture(gear.Owner(), "Icon", {kCentre, {80, 80}}, "Icon_Settings");
 
     // Beside the progress bar while taps speed the blobs up.
     GameObject& bonus = UiBuild::Image(root, "SpeedBonus", {{1, 0}, {190, 60}, {-16, kProgressBarTop}, {1, 0}}, UiStyle::kPanel, 30).Owner();
@@ -288,6 +260,10 @@ void BuildHud(GameObject& root) {
     hud.upgradeModal = &upgrades;
     LevelUpModal& levelUp = MakeLevelUpModal(root);
     hud.levelUpModal = &levelUp;
+    Ref<SettingsModal> settings(&BuildSettingsModal(root, kHudWindowOrder));
+    gear.onClick = [settings] {
+        if (settings) settings->Show();
+    };
 
     Ref<UpgradeModal> menuWindow(&upgrades);
     menuFace.onClick = [menuWindow] {

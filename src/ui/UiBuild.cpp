@@ -5,8 +5,10 @@
 #include "platform/render/ui/PictureSet.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvasLayer.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
+#include "ui/ButtonTweener.h"
 
 namespace UiBuild {
 
@@ -46,7 +48,36 @@ UiLabel& Label(GameObject& parent, std::string name, const Place& place, std::st
 
 UiButton& Button(GameObject& parent, std::string name, const Place& place, Color color, float cornerRadius) {
     UiImage& face = Image(parent, std::move(name), place, color, cornerRadius);
-    return face.Owner().AddComponent<UiButton>();
+    UiButton& button = face.Owner().AddComponent<UiButton>();
+    face.Owner().AddComponent<ButtonTweener>().button = &button;
+    return button;
+}
+
+UiButton& WideButton(GameObject& parent, std::string name, const Place& place, const std::string& text, Color color) {
+    UiButton& button = Button(parent, std::move(name), place, color, place.size.y / 2);
+    Label(button.Owner(), "Text", {{0.5f, 0.5f}, place.size}, text, UiStyle::kLargeText);
+    return button;
+}
+
+UiButton& CloseButton(GameObject& panel, std::function<void()> onClick) {
+    UiButton& close = Button(panel, "CloseButton", {{1, 0}, {110, 110}, {-30, 30}, {1, 0}}, Color::White(), 55);
+    close.Owner().GetComponent<UiImage>()->picture = "Icon_Close";
+    close.onClick = std::move(onClick);
+    return close;
+}
+
+ModalWindow MakeWindow(GameObject& root, Vec2 panelSize, int sortingOrder) {
+    ModalWindow window;
+    window.root = &root;
+    root.AddComponent<RectTransform>().SetStretch();
+    if (sortingOrder >= 0) {
+        UiCanvasLayer& layer = root.AddComponent<UiCanvasLayer>();
+        layer.overrideSorting = true;
+        layer.sortingOrder = sortingOrder;
+    }
+    window.backdrop = &Backdrop(root);
+    window.panel = &Image(root, "Panel", {{0.5f, 0.5f}, panelSize}, UiStyle::kWindow, 48).Owner();
+    return window;
 }
 
 UiImage& Backdrop(GameObject& parent) {

@@ -1,13 +1,15 @@
 #pragma once
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/render/ui/UiTypes.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/BasicModal.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-class GameObject;
 class PictureSet;
-class RectTransform;
 class UiButton;
 class UiImage;
 class UiLabel;
@@ -57,10 +59,34 @@ UiImage& Picture(GameObject& parent, std::string name, const Place& place, std::
 // A label filling its box, centred unless told.
 UiLabel& Label(GameObject& parent, std::string name, const Place& place, std::string text, float size,
                Color color = UiStyle::kText, TextAlign align = TextAlign::Centre);
-// A rounded button face; children placed on it bubble their presses up to it.
+// A rounded button face that squeezes while pressed; children placed on it bubble their presses up
+// to it.
 UiButton& Button(GameObject& parent, std::string name, const Place& place, Color color, float cornerRadius = 24);
+// A pill-shaped button with a large caption.
+UiButton& WideButton(GameObject& parent, std::string name, const Place& place, const std::string& text, Color color = UiStyle::kBuy);
+// The round close button in a window panel's top-right corner.
+UiButton& CloseButton(GameObject& panel, std::function<void()> onClick);
 // A whole-screen dimming image that catches taps (modal backdrops).
 UiImage& Backdrop(GameObject& parent);
+
+// A modal window in its own layer: a backdrop that swallows taps and a rounded panel. A negative
+// sorting order leaves the window in its parent's layer.
+struct ModalWindow {
+    GameObject* root = nullptr;
+    UiImage* backdrop = nullptr;
+    GameObject* panel = nullptr;
+};
+ModalWindow MakeWindow(GameObject& root, Vec2 panelSize, int sortingOrder);
+
+template <typename Modal>
+Modal& AttachModal(const ModalWindow& window, ModalAppearType appear) {
+    Modal& modal = window.root->AddComponent<Modal>();
+    modal.appearType = appear;
+    modal.backdrop = window.backdrop;
+    modal.modal = window.panel->GetComponent<RectTransform>();
+    modal.backdropAlpha = 0.5f;
+    return modal;
+}
 
 // The pictures of the game's rich texts: <sprite=0> is the money icon, <sprite=1> gold.
 const PictureSet& TextPictures();

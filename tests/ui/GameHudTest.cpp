@@ -60,17 +60,6 @@ protected:
         EXPECT_NE(hud, nullptr);
         return *hud;
     }
-    GameObject* Find(std::string_view path) const { return engine->FindObject(path); }
-    bool Shown(std::string_view path) const {
-        const GameObject* object = Find(path);
-        return object && object->ActiveInHierarchy();
-    }
-    // Presses and releases the pointer over the middle of a named button, like a finger.
-    void Tap(std::string_view path) {
-        GameObject* object = Find(path);
-        ASSERT_NE(object, nullptr) << path;
-        TapObject(*engine, *object, kFrame);
-    }
     std::string Text(std::string_view path) const { return Find(path)->GetComponent<UiLabel>()->text; }
     GoldRewardModal* OpenRewardWindow() const {
         GameObject* claim = engine->FindObject("ClaimButton");

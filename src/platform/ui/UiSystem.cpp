@@ -13,6 +13,7 @@
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiMask.h"
 #include "platform/ui/UiParticleSystem.h"
+#include "platform/ui/UiPointerHandler.h"
 #include "platform/ui/UiWorldAnchor.h"
 
 #include <algorithm>
@@ -52,6 +53,30 @@ Color Faded(Color color, float alpha) {
     return color;
 }
 
+// The nearest object, from `object` upwards, with a live pointer handler.
+GameObject* HandlerObject(GameObject& object) {
+    for (GameObject* node = &object; node; node = node->Parent()) {
+        std::vector<UiPointerHandler*> handlers;
+        node->GetComponents(handlers);
+        for (const UiPointerHandler* handler : handlers) {
+            if (Live(handler)) return node;
+        }
+    }
+    return nullptr;
+}
+
+// Handlers are collected first: one may add or remove another while it runs.
+template <typename Hook>
+void NotifyHandlers(GameObject* object, Hook hook) {
+    if (!object) return;
+    std::vector<UiPointerHandler*> handlers;
+    object->GetComponents(handlers);
+    std::vector<Ref<UiPointerHandler>> live(handlers.begin(), handlers.end());
+    for (const Ref<UiPointerHandler>& handler : live) {
+        if (Live(handler.Get())) hook(*handler);
+    }
+}
+
 // A copy, so a handler that replaces itself does not destroy the function while it runs.
 void Call(const std::function<void()>& handler) {
     if (!handler) return;
@@ -84,6 +109,7 @@ void UiSystem::OnDisable() {
     Engine& engine = GetEngine();
     engine.GetInput().SetOverUIQuery({});
     pressed.Reset();
+    pressedHandlers.Reset();
     if (LiveUiSystem* live = engine.FindService<LiveUiSystem>(); live && live->system == this) live->system.Reset();
 }
 
@@ -240,12 +266,17 @@ void UiSystem::HandlePointer() {
     if (input.PointerWentDown()) {
         pressed.Reset();
         const UiHit hit = RaycastPointer(input.PointerPosition());
+        pressedHandlers = hit ? HandlerObject(*hit.object) : nullptr;
+        NotifyHandlers(pressedHandlers.Get(), [](UiPointerHandler& handler) { handler.OnPointerDown(); });
         if (hit.button && hit.button->CanPress()) {
             pressed = hit.button;
             Call(hit.button->onPointerDown);
         }
     }
     if (input.PointerWentUp()) {
+        GameObject* handlers = pressedHandlers.Get();
+        pressedHandlers.Reset();
+        NotifyHandlers(handlers, [](UiPointerHandler& handler) { handler.OnPointerUp(); });
         UiButton* button = pressed.Get();
         pressed.Reset();
         // A button hidden or disabled while held hears nothing more; a greyed-out one still hears

@@ -42,7 +42,7 @@ struct UiHit {
 // skipped.
 //
 // While enabled it answers Input's over-UI query, and in its Update it sends the frame's pointer
-// press and release to buttons.
+// press and release to buttons and pointer handlers (UiPointerHandler).
 class UiSystem : public Behaviour {
 public:
     // Pointer positions are in a logical screen 540 units wide (see Window); the canvas is 1080.
@@ -129,4 +129,5 @@ private:
     std::size_t topLayerCount = 0;
     WorldView view;
     Ref<UiButton> pressed;
+    Ref<GameObject> pressedHandlers;  // the object whose handlers heard the press
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/UiCanvasLayer.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiPointerHandler.h"
 
 #include "UiTestSupport.h"
 
@@ -205,6 +206,53 @@ TEST_F(UiSystemTest, TapWithinOneFrameStillClicks) {
     engine.GetInput().QueuePointerUp(ToPointer({50, 50}));
     engine.Step(kFrame);
     EXPECT_EQ(log, (Log{"A:down", "A:up", "A:click"}));
+}
+
+// Writes what it hears into the test's log under its own name.
+class LoggingHandler : public UiPointerHandler {
+public:
+    Log* log = nullptr;
+    std::string name;
+    void OnPointerDown() override { log->push_back(name + ":handler down"); }
+    void OnPointerUp() override { log->push_back(name + ":handler up"); }
+};
+
+// Handlers sit on the button a press bubbles up to, hear greyed-out buttons too, and hear the
+// release wherever the pointer has gone; a press on nothing with a handler above tells nobody.
+TEST_F(UiSystemTest, PointerHandlersHearThePressOnTheirObjectAndItsRelease) {
+    struct Case {
+        std::string name;
+        Vec2 down, up;
+        bool interactable;
+        Log expected;
+    };
+    const Vec2 onIcon{20, 20}, onButton{80, 80}, elsewhere{600, 600}, onPlain{250, 50};
+    const std::vector<Case> cases = {
+        {"press on the icon inside", onIcon, onIcon, true, {"A:handler down", "A:down", "A:handler up", "A:up", "A:click"}},
+        {"release elsewhere", onButton, elsewhere, true, {"A:handler down", "A:down", "A:handler up", "A:up"}},
+        {"greyed-out button", onButton, onButton, false, {"A:handler down", "A:handler up"}},
+        {"box with no handler above", onPlain, onPlain, true, {}},
+        {"slide onto the button", elsewhere, onButton, true, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        GameObject& canvas = Canvas("Canvas", 0);
+        UiButton& button = Button(canvas, "A", {0, 0, 100, 100});
+        button.interactable = c.interactable;
+        LoggingHandler& handler = button.Owner().AddComponent<LoggingHandler>();
+        handler.log = &log;
+        handler.name = "A";
+        Box(button.Owner(), "Icon", {10, 10, 30, 30});
+        Box(canvas, "Plain", {200, 0, 100, 100});
+        Input& input = engine.GetInput();
+        input.QueuePointerDown(ToPointer(c.down));
+        engine.Step(kFrame);
+        input.QueuePointerUp(ToPointer(c.up));
+        engine.Step(kFrame);
+        EXPECT_EQ(log, c.expected) << c.name;
+        engine.Destroy(canvas);
+        engine.Step(kFrame);
+    }
 }
 
 TEST_F(UiSystemTest, OverUiQueryAnswersThroughInputWhileEnabled) {
