@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/sdk/TestAdNetwork.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "services/GameScene.h"
@@ -32,6 +33,8 @@ protected:
     // Unless it installs an ad network, the scene gets one that never fills: no interstitial stops
     // the clock of a test that is not about ads.
     std::function<void(Engine&)> prepareEngine;
+    // Most tests play as a returning player; a first start shows the tutorial over the HUD.
+    bool firstStart = false;
 
     void SetUp() override { DataFolder::SetOverride(folder.Path()); }
     void TearDown() override {
@@ -49,6 +52,7 @@ protected:
         GameData data;
         if (edit) edit(data);
         ASSERT_TRUE(DataManager::Save(data));
+        if (!firstStart) PlayerSettings::Store().SetInt("TutorialComplete", 1);
         RegisterGameContent(*engine, autoplay);
         engine->LoadScene(static_cast<int>(GameScene::Game));
         engine->Step(kFrame);  // the scene is built at the end of this frame

@@ -21,6 +21,7 @@
 #include "platform/render/ImageFile.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/sdk/ReviewClient.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataFolder.h"
 #include "services/AdService.h"
@@ -31,7 +32,10 @@
 #include "platform/ui/UiSystem.h"
 #include "traps/TrapTemplates.h"
 #include "ui/AlertManager.h"
+#include "ui/BasicModal.h"
+#include "ui/DebugView.h"
 #include "ui/GameCanvas.h"
+#include "ui/HandController.h"
 #include "ui/HudLayout.h"
 #include "ui/MoneyTextController.h"
 #include "ui/RewardEffectTemplates.h"
@@ -133,6 +137,16 @@ void BuildGameScene(Engine& engine, bool autoplay) {
     if (autoplay) engine.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
 }
 
+// Opens the named HUD window at every start of the game scene, as a player would from its button.
+void ShowWindowAtStart(Engine& engine, const std::string& name) {
+    const std::string object = name == "settings" ? "SettingsModal" : name == "rating" ? "RatingModal" : "UpgradeModal";
+    engine.onSceneLoaded.push_back([&engine, object](Scene&) {
+        if (GameObject* window = engine.FindObject(object)) {
+            if (BasicModal* modal = window->GetComponent<BasicModal>()) modal->Show();
+        }
+    });
+}
+
 int RunHeadless(Engine& engine, const CommandLine& commandLine) {
     engine.LoadScene(static_cast<int>(GameScene::Loading));
     if (commandLine.frames) {
@@ -163,6 +177,10 @@ int RunWindowed(Engine& engine, Window& window) {
         renderer.Render(window.PixelWidth(), window.PixelHeight(), window.Picture());
         window.Present();
     });
+    // The hand is the pointer over the game; the review opens the store page in the browser.
+    CreatePointerHand(engine);
+    window.SetSystemCursorVisible(false);
+    const ReviewClient::Opener previousOpener = ReviewClient::SetOpener(ReviewClient::OpenInSystemBrowser);
     engine.LoadScene(static_cast<int>(GameScene::Loading));
 
     using Clock = std::chrono::steady_clock;
@@ -180,6 +198,8 @@ int RunWindowed(Engine& engine, Window& window) {
         if (rate > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
     }
     engine.SetPresenter(nullptr);
+    ReviewClient::SetOpener(previousOpener);
+    window.SetSystemCursorVisible(true);
     const bool saved = DataManager::Save();
     return saved ? 0 : 1;
 }
@@ -201,6 +221,8 @@ int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
     std::filesystem::copy(DataFolder::Path(), scratch, std::filesystem::copy_options::recursive, ec);
     DataFolder::SetOverride(scratch);
 
+    // The picture shows where the scripted finger is.
+    if (commandLine.autoplay) CreatePointerHand(engine);
     engine.LoadScene(static_cast<int>(GameScene::Loading));
     const double at = *commandLine.screenshotAt;
     bool stopped = false;
@@ -325,6 +347,8 @@ int RunApp(const CommandLine& commandLine) {
     if (!commandLine.remoteConfigUrl.empty()) DesktopRemoteConfig::Install(engine, {commandLine.remoteConfigUrl, {}, {}});
     // Runs that must repeat themselves let waiting work finish before each frame takes its answers.
     engine.SetWaitForWorkers(commandLine.headless || !commandLine.screenshot.empty());
+    if (commandLine.debugPanel) DebugView::KeepInEngine(engine);
+    if (!commandLine.showWindow.empty()) ShowWindowAtStart(engine, commandLine.showWindow);
     if (!commandLine.screenshot.empty()) return RunScreenshot(engine, commandLine);
     if (commandLine.headless) return RunHeadless(engine, commandLine);
     return RunWindowed(engine, *window);

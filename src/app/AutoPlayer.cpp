@@ -13,6 +13,8 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
 #include "services/RvModal.h"
+#include "ui/TapScreenTutorial.h"
+#include "ui/TutorialController.h"
 #include "ui/UpgradeModal.h"
 
 #include <fmt/format.h>
@@ -156,9 +158,12 @@ void AutoPlayer::Update() {
 }
 
 bool AutoPlayer::Decide(GameController& controller) {
-    // Windows first: they cover everything else.
+    // The tutorial's dimming and then windows first: they cover everything else.
+    if (CompleteTutorial()) return true;
+    if (SkipRating()) return true;
     if (ClaimOffer()) return true;
     if (TapButton("ClaimButton")) return true;
+    if (DismissTapHint()) return true;
     if (targetReached && TapButton("NextStageButton")) return true;
     if (UseUpgradeMenu()) return true;
     return BuyRunningUpgrade(controller) || WatchAdForUpgrade();
@@ -290,5 +295,34 @@ bool AutoPlayer::BuyRunningUpgrade(GameController& controller) {
     ++purchases;
     Say(fmt::format("bought {} upgrade, now level {}, for {} at {:.1f} s", offer.name, SaturatingAdd(GameManager::GameData().*offer.level, 1),
                     IdleUtils::FormatNumber(BigAmount(offer.price)), Clock().Now() - stageStart));
+    return true;
+}
+
+bool AutoPlayer::CompleteTutorial() {
+    const GameObject* root = GetEngine().FindObject("Tutorial");
+    const TutorialController* tutorial = root ? root->GetComponent<TutorialController>() : nullptr;
+    if (!tutorial || !tutorial->IsActiveAndEnabled() || tutorial->Progress() != 0) return false;
+    const UiButton* focused = tutorial->addEnemyButton.Get();
+    if (!focused) return false;
+    // The hand comes a frame after the start: a player waits for it rather than tap ahead of it.
+    if (!tutorial->IsFocused()) return focused->CanPress();
+    if (!TapButton(&focused->Owner())) return false;
+    ++purchases;
+    Say(fmt::format("tutorial: bought enemies upgrade through the focused button at {:.1f} s", Clock().Now() - stageStart));
+    return true;
+}
+
+bool AutoPlayer::DismissTapHint() {
+    const GameObject* root = GetEngine().FindObject("TapScreenTutorial");
+    const TapScreenTutorial* hint = root ? root->GetComponent<TapScreenTutorial>() : nullptr;
+    if (!hint || !hint->IsActive() || hint->WillDismiss()) return false;
+    Press(kPlayArea);
+    Say(fmt::format("tap hint: tapped the play area at {:.1f} s", Clock().Now() - stageStart));
+    return true;
+}
+
+bool AutoPlayer::SkipRating() {
+    if (!TapButton("RatingModal/Panel/SkipButton")) return false;
+    Say(fmt::format("rating window: skipped at {:.1f} s", Clock().Now() - stageStart));
     return true;
 }

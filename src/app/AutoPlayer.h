@@ -52,6 +52,9 @@ int ChooseOffer(const std::vector<UpgradeOffer>& offers, double money, double in
 // A good player weighs each running upgrade by the income it adds per unit of price, judged from
 // what the screen shows: the money coming in and the blobs that get through to the finish. It buys
 // the best one when it can, and saves up for it unless a cheaper one pays for itself sooner.
+//
+// It also completes the first-run tutorial by pressing the button it points at, dismisses the tap
+// hint with a tap on the play area and skips the rating window, with a line for each.
 class AutoPlayer : public Behaviour {
 public:
     float tapInterval = 0.6f;      // seconds between taps on the play area, on average
@@ -84,6 +87,10 @@ private:
     bool HandleAdPage();
     bool ClaimOffer();
     bool WatchAdForUpgrade();
+    // The guides and the rating window, each pressed through once with a line.
+    bool CompleteTutorial();
+    bool DismissTapHint();
+    bool SkipRating();
     void Say(const std::string& line);
 
     double nextTap = 0;

@@ -116,6 +116,14 @@ const std::vector<Flag>& Flags() {
              c.balanceHours = *h;
              return std::nullopt;
          }},
+        {"--debug-panel", nullptr, "keep the developer panel in the game (F1 shows and hides it)",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.debugPanel = true; return std::nullopt; }},
+        {"--show-window", "NAME", "open a window as the game starts: settings, rating or upgrades (for screenshots)",
+         [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
+             if (v != "settings" && v != "rating" && v != "upgrades") return "expects settings, rating or upgrades";
+             c.showWindow = std::string(v);
+             return std::nullopt;
+         }},
         {"--check-content", nullptr, "load and check every level, preset and template, then exit",
          [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.checkContent = true; return std::nullopt; }},
         {"--help", nullptr, "show this list",

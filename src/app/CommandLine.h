@@ -15,6 +15,8 @@ struct CommandLine {
     bool offline = false;
     bool verbose = false;         // every log line on the terminal too
     std::string remoteConfigUrl;  // empty: the setting in config/game.json
+    bool debugPanel = false;
+    std::string showWindow;  // a HUD window to open as the game scene starts: "settings", "rating", "upgrades"
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     float frameTime = 1.0f / 60.0f;

@@ -167,11 +167,14 @@ WindowEvents Window::PollEvents(Input& input) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) events.background = true;
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.quit = true;
+                if (event.window.event == SDL_WINDOWEVENT_ENTER) input.SetPointerPresent(true);
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.SetPointerPresent(false);
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keycode key = event.key.keysym.sym;
                 const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
                 if (key == SDLK_ESCAPE) events.quit = true;
+                if (key == SDLK_F1 && !event.key.repeat) input.QueueKeyDown(::Key::F1);
                 if (!event.key.repeat && (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
                     ToggleFullscreen();
                 }
@@ -239,6 +242,8 @@ int Window::RefreshRate() const {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
     return 60;
 }
+
+void Window::SetSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 // A window manager that frames windows also makes them fullscreen on request. Without one (no frame
 // around the window), SDL

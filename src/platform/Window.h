@@ -66,6 +66,8 @@ public:
     int RefreshRate() const;
     bool HasVsync() const { return vsync; }
     void ToggleFullscreen();
+    // Over the window only: the desktop keeps its own cursor everywhere else.
+    void SetSystemCursorVisible(bool visible);
 
 private:
     // Only Open and OpenOffscreen make windows.

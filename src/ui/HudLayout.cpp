@@ -7,16 +7,20 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvasGroup.h"
 #include "platform/ui/UiCanvasLayer.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiLabel.h"
 #include "ui/AlertManager.h"
 #include "ui/AnimationTween.h"
 #include "ui/CoinFxAnimation.h"
+#include "ui/DebugPanelLayout.h"
 #include "ui/GameCanvas.h"
 #include "ui/GoldRewardModal.h"
 #include "ui/LevelUpModal.h"
 #include "ui/LockedButton.h"
+#include "ui/RatingLayout.h"
+#include "ui/RatingModal.h"
 #include "ui/RewardEffectTemplates.h"
 #include "ui/RvCountdownIcon.h"
 #include "ui/SettingsLayout.h"
@@ -24,7 +28,9 @@
 #include "ui/SkipAdIcon.h"
 #include "ui/SpeedBonusBadge.h"
 #include "ui/TapRipple.h"
+#include "ui/TapScreenTutorial.h"
 #include "ui/TimerText.h"
+#include "ui/TutorialController.h"
 #include "ui/UiBuild.h"
 #include "ui/UpgradeButton.h"
 #include "ui/UpgradeMenuLayout.h"
@@ -170,6 +176,48 @@ LevelUpModal& MakeLevelUpModal(GameObject& hud) {
     return modal;
 }
 
+// The first-run guide over the HUD: a dimming layer, the instruction and the pointing hand. The
+// add-enemy button it lifts stays where it is in the HUD.
+GameObject& MakeTutorial(GameObject& hud, UiButton& addEnemyButton) {
+    GameObject& root = UiBuild::Node(hud, "Tutorial", {});
+    root.GetComponent<RectTransform>()->SetStretch();
+    root.SetActive(false);
+    TutorialController& tutorial = root.AddComponent<TutorialController>();
+    tutorial.addEnemyButton = &addEnemyButton;
+
+    GameObject& content = UiBuild::Node(root, "TutorialContent", {});
+    content.GetComponent<RectTransform>()->SetStretch();
+    UiCanvasLayer& layer = content.AddComponent<UiCanvasLayer>();
+    layer.overrideSorting = true;
+    UiImage& dim = UiBuild::Backdrop(content);  // catches every tap but the lifted button's
+    dim.color = Color{0, 0, 0, 0};
+    tutorial.tutorialContent = &content;
+    tutorial.backdrop = &layer;
+    tutorial.backdropImage = &dim;
+    tutorial.infoLabel = &UiBuild::Label(content, "InfoLabel", {kBottom, {960, 120}, {0, -440}, {0.5f, 1}}, "", UiStyle::kTitleText);
+    GameObject& cursor = UiBuild::Picture(content, "Cursor", {{0, 0}, {150, 150}}, "Icon_Hand").Owner();
+    // Over the lifted button, which is itself above the dimming.
+    UiCanvasLayer& cursorLayer = cursor.AddComponent<UiCanvasLayer>();
+    cursorLayer.overrideSorting = true;
+    cursorLayer.sortingOrder = 10000;
+    tutorial.cursor = cursor.GetComponent<RectTransform>();
+    content.SetActive(false);
+    return root;
+}
+
+// "Tap the screen", over the middle of the lane; it never catches a tap itself.
+void MakeTapHint(GameObject& hud) {
+    GameObject& root = UiBuild::Node(hud, "TapScreenTutorial", {});
+    root.GetComponent<RectTransform>()->SetStretch();
+    UiCanvasGroup& group = root.AddComponent<UiCanvasGroup>();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    TapScreenTutorial& hint = root.AddComponent<TapScreenTutorial>();
+    hint.group = &group;
+    UiBuild::Label(root, "Text", {kCentre, {900, 100}, {0, 80}}, "点击屏幕加速", UiStyle::kTitleText);
+    hint.cursor = &UiBuild::Picture(root, "Hand", {kCentre, {170, 170}, {40, 240}, {0.17f, 0.1f}}, "Icon_Hand");
+}
+
 void BuildHud(GameObject& root) {
     root.AddComponent<RectTransform>().SetStretch();
     UiCanvasLayer& layer = root.AddComponent<UiCanvasLayer>();
@@ -253,6 +301,8 @@ void BuildHud(GameObject& root) {
     bonusBadge.badge = &bonus;
     bonusBadge.label = &UiBuild::Label(bonus, "Bonus", {kLeftMiddle, {120, 60}, {64, 0}, {0, 0.5f}}, "", UiStyle::kBodyText, UiStyle::kGold);
     bonus.SetActive(false);
+    MakeTapHint(root);
+    hud.tutorialController = &MakeTutorial(root, *hud.enemiesButton->button);
 
     // Effects above the HUD's own elements, windows above everything of the HUD.
     hud.coinFxAnimation = &AddCoinFxAnimation(root, *gold.icon);
@@ -260,6 +310,8 @@ void BuildHud(GameObject& root) {
     hud.upgradeModal = &upgrades;
     LevelUpModal& levelUp = MakeLevelUpModal(root);
     hud.levelUpModal = &levelUp;
+    hud.ratingModal = &BuildRatingModal(root, kHudWindowOrder);
+    BuildDebugPanel(root);
     Ref<SettingsModal> settings(&BuildSettingsModal(root, kHudWindowOrder));
     gear.onClick = [settings] {
         if (settings) settings->Show();

@@ -51,13 +51,9 @@ ToggleSwitch& BuildRow(GameObject& panel, const char* name, const char* picture,
 }  // namespace
 
 SettingsModal& BuildSettingsModal(GameObject& parent, int sortingOrder) {
-    GameObject& root = parent.GetEngine().CreateObject("SettingsModal", &parent);
-    // Hidden before any behaviour is added: the window reads the switches when it first opens.
-    root.SetActive(false);
-    const UiBuild::ModalWindow window = UiBuild::MakeWindow(root, kPanelSize, sortingOrder);
-    SettingsModal& modal = UiBuild::AttachModal<SettingsModal>(window, ModalAppearType::FromCenter);
-    GameObject& panel = *window.panel;
-    UiBuild::Label(panel, "Title", {{0.5f, 0}, {700, 110}, {0, 40}, {0.5f, 0}}, "设置", UiStyle::kTitleText, UiStyle::kWindowTitle);
+    // The window reads the switches when it first opens.
+    SettingsModal& modal = UiBuild::TitledWindow<SettingsModal>(parent, "SettingsModal", kPanelSize, sortingOrder, "设置");
+    GameObject& panel = modal.modal->Owner();
 
     float top = kRowsTop;
     modal.audioToggle = &BuildRow(panel, "Row_Sound", "Icon_Sound", "音效", top);

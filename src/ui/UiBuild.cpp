@@ -88,6 +88,15 @@ UiImage& Backdrop(GameObject& parent) {
     return image;
 }
 
+ModalWindow MakeTitledWindow(GameObject& parent, std::string name, Vec2 panelSize, int sortingOrder, std::string title) {
+    GameObject& root = parent.GetEngine().CreateObject(std::move(name), &parent);
+    root.SetActive(false);
+    const ModalWindow window = MakeWindow(root, panelSize, sortingOrder);
+    Label(*window.panel, "Title", {{0.5f, 0}, {panelSize.x - 120, 110}, {0, 40}, {0.5f, 0}}, std::move(title), UiStyle::kTitleText,
+          UiStyle::kWindowTitle);
+    return window;
+}
+
 const PictureSet& TextPictures() {
     static const PictureSet pictures = [] {
         PictureSet set = PictureSet::Sheet("UiTextIcons", 256, 128);

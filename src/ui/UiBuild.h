@@ -88,6 +88,15 @@ Modal& AttachModal(const ModalWindow& window, ModalAppearType appear) {
     return modal;
 }
 
+// A hidden window named `name` under `parent` with a title across the panel's top, growing in from
+// its centre; hidden before the modal is added, so nothing of it runs until it is first shown.
+ModalWindow MakeTitledWindow(GameObject& parent, std::string name, Vec2 panelSize, int sortingOrder, std::string title);
+template <typename Modal>
+Modal& TitledWindow(GameObject& parent, std::string name, Vec2 panelSize, int sortingOrder, std::string title) {
+    return AttachModal<Modal>(MakeTitledWindow(parent, std::move(name), panelSize, sortingOrder, std::move(title)),
+                              ModalAppearType::FromCenter);
+}
+
 // The pictures of the game's rich texts: <sprite=0> is the money icon, <sprite=1> gold.
 const PictureSet& TextPictures();
 

@@ -1,6 +1,8 @@
 #include "GameSceneFixture.h"
 
 #include "app/AutoPlayer.h"
+#include "platform/storage/KeyValueStore.h"
+#include "ui/BasicModal.h"
 #include "platform/sdk/AnalyticsSink.h"
 #include "platform/sdk/TestAdNetwork.h"
 #include "services/AdService.h"
@@ -12,6 +14,9 @@ namespace {
 
 class AutoPlayTest : public GameSceneFixture {
 protected:
+    // A new player's start, tutorial and all.
+    AutoPlayTest() { firstStart = true; }
+
     std::vector<std::string> lines;
 
     // The scene's scripted player, printing into `lines`; a new one comes with every stage.
@@ -40,7 +45,8 @@ TEST_F(AutoPlayTest, ScriptedPlayerFinishesStageOneFromANewSave) {
     EXPECT_LT(engine->Clock().gameTime, 600) << "stage 1 should take minutes, not ten";
     const auto firstPurchase = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("bought") != std::string::npos; });
     ASSERT_NE(firstPurchase, lines.end());
-    EXPECT_NE(firstPurchase->find("bought enemies upgrade"), std::string::npos) << *firstPurchase;
+    EXPECT_NE(firstPurchase->find("tutorial: bought enemies upgrade"), std::string::npos) << *firstPurchase;
+    EXPECT_TRUE(PlayerSettings::Store().HasKey("TutorialComplete"));
     EXPECT_NE(lines.back().find("target"), std::string::npos) << lines.back();
 
     // Its quick clicks on the lane are taps: they kept the periodic save going.
@@ -136,14 +142,35 @@ TEST_F(AutoPlayTest, SecondSlotComesEarlyInStageOne) {
     EXPECT_LT(engine->Clock().gameTime, 240);
 }
 
+// The guides and the rating window come in their own time; the player deals with each once.
+TEST_F(AutoPlayTest, ScriptedPlayerDismissesTheTapHintAndSkipsTheRatingWindow) {
+    StartGame({}, true, 11);
+    ASSERT_NE(Player(), nullptr);
+    RunSeconds(121, 1.0f / 30);
+    EXPECT_TRUE(Printed("tap hint: tapped the play area")) << ::testing::PrintToString(lines);
+    EXPECT_EQ(PlayerSettings::Store().GetInt("TapTutorial"), 1);
+
+    Find("RatingModal")->GetComponent<BasicModal>()->Show();
+    RunSeconds(2, 1.0f / 30);
+    EXPECT_TRUE(Printed("rating window: skipped"));
+    EXPECT_EQ(PlayerSettings::Store().GetInt("Reviewed"), 1);
+    EXPECT_FALSE(Shown("RatingModal"));
+}
+
 TEST_F(AutoPlayTest, SameSeedSameRun) {
-    auto run = [&] {
+    // Each run in a data folder of its own: the settings the first run stores (the tutorial done, ad
+    // impressions) would change the second.
+    TempFolder firstFolder, secondFolder;
+    auto run = [&](const TempFolder& data) {
+        DataFolder::SetOverride(data.Path());
         StartGame({}, true, 5);
         RunSeconds(60, 1.0f / 30);
-        return DataManager::ToJson(Data());
+        std::string json = DataManager::ToJson(Data());
+        engine.reset();
+        return json;
     };
-    const std::string first = run();
-    EXPECT_EQ(run(), first);
+    const std::string first = run(firstFolder);
+    EXPECT_EQ(run(secondFolder), first);
 }
 
 // On the test network, quickened: the player answers the consent dialog, closes interstitials and

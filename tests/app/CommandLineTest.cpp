@@ -41,6 +41,8 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     const CommandLine report = Parse({"--balance-report", "/tmp/r", "--hours", "0.5"});
     EXPECT_EQ(report.balanceReport, "/tmp/r");
     EXPECT_DOUBLE_EQ(report.balanceHours.value_or(0), 0.5);
+    EXPECT_TRUE(Parse({"--debug-panel"}).debugPanel);
+    for (const char* window : {"settings", "rating", "upgrades"}) EXPECT_EQ(Parse({"--show-window", window}).showWindow, window);
 }
 
 TEST(CommandLineTest, BadInputGetsAOneLineError) {
@@ -56,6 +58,7 @@ TEST(CommandLineTest, BadInputGetsAOneLineError) {
         {"--hours", "2"},    {"--balance-report", "/tmp/r", "--hours", "0"}, {"--balance-report", "/tmp/r", "--hours", "25"},
         {"--balance-report", "/tmp/r", "--hours", "20", "--frame-time", "0.001"},
         {"--balance-report", "/tmp/r", "--seconds", "5"},
+        {"--show-window", "shop"}, {"--show-window", ""}, {"--debug-panel=1"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseCommandLine(args);

@@ -1,10 +1,18 @@
 #include "platform/engine/Input.h"
 
+#include <algorithm>
+
 void Input::QueuePointerDown(Vec2 screenPosition) { queued.push_back({Event::Kind::Down, screenPosition}); }
 void Input::QueuePointerUp(Vec2 screenPosition) { queued.push_back({Event::Kind::Up, screenPosition}); }
 void Input::QueuePointerMove(Vec2 screenPosition) { queued.push_back({Event::Kind::Move, screenPosition}); }
 
+void Input::QueueKeyDown(Key key) { queuedKeys.push_back(key); }
+
+bool Input::KeyWentDown(Key key) const { return std::find(keysDown.begin(), keysDown.end(), key) != keysDown.end(); }
+
 void Input::BeginFrame() {
+    keysDown.swap(queuedKeys);
+    queuedKeys.clear();
     wentDown = false;
     wentUp = false;
     // A tap that goes down and up between two frames still reads as down and up in one frame.

@@ -4,6 +4,9 @@
 #include <functional>
 #include <vector>
 
+// The keys the game reads: only developer tools use the keyboard.
+enum class Key { F1 };
+
 // The pointer (the mouse or the first finger) as the game sees it during one frame. The window layer
 // and tests queue raw events; step 1 of the frame applies them.
 class Input {
@@ -11,6 +14,9 @@ public:
     void QueuePointerDown(Vec2 screenPosition);
     void QueuePointerUp(Vec2 screenPosition);
     void QueuePointerMove(Vec2 screenPosition);
+
+    void QueueKeyDown(Key key);
+    bool KeyWentDown(Key key) const;
 
     // Applies the queued events: called by the engine at the start of a frame.
     void BeginFrame();
@@ -22,6 +28,11 @@ public:
     // frame began: a tap is a tap however short.
     int TouchCount() const { return held || wentDown ? 1 : 0; }
     Vec2 PointerPosition() const { return position; }
+
+    // Whether the mouse is over the game's window (a finger always is). The window layer says when it
+    // leaves and comes back; true until told otherwise.
+    bool PointerPresent() const { return present; }
+    void SetPointerPresent(bool value) { present = value; }
 
     // Whether the pointer is over a UI element, answered by the UI's own raycast. False until a UI
     // installs its query.
@@ -38,5 +49,8 @@ private:
     bool wentUp = false;
     bool held = false;
     Vec2 position;
+    bool present = true;
+    std::vector<Key> queuedKeys;
+    std::vector<Key> keysDown;  // went down this frame
     std::function<bool(Vec2)> overUI;
 };

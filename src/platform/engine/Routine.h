@@ -16,6 +16,11 @@
 //       co_await WaitUntil([&] { return r.done; });
 //   }
 //
+// A predicate written inside a co_await should capture only what needs no destructor (`this`,
+// references, plain pointers): the compiler we build with may destroy that temporary twice, which
+// would release a captured Ref or shared_ptr once too often. A behaviour's own routine ends with
+// the behaviour, so `this` is always safe there.
+//
 // A routine runs at once up to its first wait, then resumes in step 4 of the frame once its wait is
 // over. It ends when it returns, when it is stopped, or when its owner dies.
 
