@@ -95,10 +95,12 @@ TEST_F(BalanceRecorderTest, RecordsStageOneAsThePlayerPlaysIt) {
     RegisterGameContent(*engine, true);
     BalanceRecorder recorder(*engine);
     engine->LoadScene(static_cast<int>(GameScene::Game));
-    while (Data().Stage == 1 && engine->Clock().gameTime < 1200) {
+    // The record is this run's only once the scene has loaded it: before, it is whatever the
+    // process last held.
+    do {
         engine->Step(1.0f / 30);
         recorder.AfterFrame();
-    }
+    } while (Data().Stage == 1 && engine->Clock().gameTime < 1200);
     ASSERT_EQ(Data().Stage, 2);
     recorder.Finish();
     ASSERT_EQ(recorder.Stages().size(), 2u);
