@@ -1,3 +1,4 @@
+#include "AmountMix.h"
 #include "core/BigAmount.h"
 #include "core/IdleUtils.h"
 
@@ -61,5 +62,46 @@ void BM_FormatNumber(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FormatNumber);
+
+// The same values and operations as bench/compare/bigamount.mjs, for the side-by-side figures.
+const AmountMix::Pairs kClose = AmountMix::ClosePairs();
+const AmountMix::Pairs kFar = AmountMix::FarPairs();
+
+template <typename Operation>
+void RunPairs(benchmark::State& state, const AmountMix::Pairs& pairs, Operation operation) {
+    static_assert((AmountMix::kCount & (AmountMix::kCount - 1)) == 0, "the index wraps by a mask");
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [a, b] = pairs[i];
+        i = (i + 1) & (AmountMix::kCount - 1);
+        auto result = operation(a, b);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_AmountAddClose(benchmark::State& state) {
+    RunPairs(state, kClose, [](const BigAmount& a, const BigAmount& b) { return a + b; });
+}
+BENCHMARK(BM_AmountAddClose);
+
+void BM_AmountAddFar(benchmark::State& state) {
+    RunPairs(state, kFar, [](const BigAmount& a, const BigAmount& b) { return a + b; });
+}
+BENCHMARK(BM_AmountAddFar);
+
+void BM_AmountMultiply(benchmark::State& state) {
+    RunPairs(state, kClose, [](const BigAmount& a, const BigAmount& b) { return a * b; });
+}
+BENCHMARK(BM_AmountMultiply);
+
+void BM_AmountCompare(benchmark::State& state) {
+    RunPairs(state, kClose, [](const BigAmount& a, const BigAmount& b) { return a >= b; });
+}
+BENCHMARK(BM_AmountCompare);
+
+void BM_AmountFormatNumber(benchmark::State& state) {
+    RunPairs(state, kClose, [](const BigAmount& a, const BigAmount&) { return IdleUtils::FormatNumber(a); });
+}
+BENCHMARK(BM_AmountFormatNumber);
 
 }  // namespace

@@ -88,6 +88,23 @@ double RoundHalfToEven(double value) {
     return std::fmod(lower, 2) == 0 ? lower : lower + 1;
 }
 
+// The powers of ten a double holds exactly, from literals.
+constexpr std::array<double, 23> kExactPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// value × 10^k for |k| within the exact powers; the same single rounding as ScaleByPowerOfTen.
+double ScaleExactly(double value, int64_t k) {
+    return k >= 0 ? value * kExactPowers[static_cast<size_t>(k)] : value / kExactPowers[static_cast<size_t>(-k)];
+}
+
+// RoundHalfToEven for |value| below 2^52, where adding 2^52 leaves no fraction: the addition itself
+// rounds, to the nearest with halves to even.
+double RoundSmallHalfToEven(double value) {
+    constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+    const double magnitude = std::abs(value);
+    return std::copysign((magnitude + kNoFraction) - kNoFraction, value);
+}
+
 // Characters of the shortest text that reads back as `value`.
 std::size_t ShortestLength(double value) {
     std::array<char, 32> text{};
@@ -365,14 +382,7 @@ std::string BigAmount::ToString(std::string_view format) const {
     return GeneralText(x);
 }
 
-BigAmount BigAmount::operator-() const { return Raw(-Mantissa, Exponent); }
-
-BigAmount& BigAmount::operator+=(const BigAmount& other) { return *this = *this + other; }
-BigAmount& BigAmount::operator-=(const BigAmount& other) { return *this = *this - other; }
-BigAmount& BigAmount::operator*=(const BigAmount& other) { return *this = *this * other; }
-BigAmount& BigAmount::operator/=(const BigAmount& other) { return *this = *this / other; }
-
-BigAmount operator+(const BigAmount& a, const BigAmount& b) {
+BigAmount BigAmount::Add(const BigAmount& a, const BigAmount& b) {
     if (!a.IsFinite() || !b.IsFinite()) return BigAmount(SpecialPart(a) + SpecialPart(b));
     const BigAmount x = Normal(a);
     const BigAmount y = Normal(b);
@@ -388,15 +398,23 @@ BigAmount operator+(const BigAmount& a, const BigAmount& b) {
     // holds: whole amounts then add and subtract exactly (100 + 114 is 214, not an ulp below it,
     // so exactly enough money buys a price).
     const int64_t shift = kSumDigits - static_cast<int64_t>(gap);
-    const double sum = RoundHalfToEven(ScaleByPowerOfTen(larger.Mantissa, kSumDigits) + ScaleByPowerOfTen(smaller.Mantissa, shift));
-    return Normalised(sum, larger.Exponent, -kSumDigits);
+    const double sum = RoundSmallHalfToEven(larger.Mantissa * kExactPowers[kSumDigits] + ScaleExactly(smaller.Mantissa, shift));
+    if (sum == 0) return BigAmount();
+    // A whole number below 2 × 10^15: its digit count is found by comparison, and one division
+    // brings it into normal form.
+    const double magnitude = std::abs(sum);
+    int64_t digits = kSumDigits + 1;
+    while (magnitude < kExactPowers[digits]) --digits;
+    int64_t exponent = 0;
+    if (__builtin_add_overflow(larger.Exponent, digits - kSumDigits, &exponent)) {
+        return BeyondExponentRange(sum, digits - kSumDigits > 0);
+    }
+    return BigAmount::Raw(sum / kExactPowers[digits], exponent);
 }
-
-BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
 
 // Normal mantissas keep the product below 100 and the quotient above 0.1, so neither can overflow;
 // a special mantissa carries the double rules through (infinity × 0 is not-a-number).
-BigAmount operator*(const BigAmount& a, const BigAmount& b) {
+BigAmount BigAmount::Multiply(const BigAmount& a, const BigAmount& b) {
     const BigAmount x = Normal(a);
     const BigAmount y = Normal(b);
     int64_t exponent = 0;
@@ -420,7 +438,7 @@ BigAmount operator/(const BigAmount& a, const BigAmount& b) {
     return BigAmount::FromParts(x.Mantissa / y.Mantissa, exponent);
 }
 
-std::partial_ordering operator<=>(const BigAmount& a, const BigAmount& b) {
+std::partial_ordering BigAmount::Compare(const BigAmount& a, const BigAmount& b) {
     if (a.IsNaN() || b.IsNaN()) return std::partial_ordering::unordered;
     if (!a.IsFinite() || !b.IsFinite()) return SpecialPart(a) <=> SpecialPart(b);
 
@@ -433,5 +451,3 @@ std::partial_ordering operator<=>(const BigAmount& a, const BigAmount& b) {
     if (x.Exponent != y.Exponent) return sign > 0 ? x.Exponent <=> y.Exponent : y.Exponent <=> x.Exponent;
     return x.Mantissa <=> y.Mantissa;
 }
-
-bool operator==(const BigAmount& a, const BigAmount& b) { return (a <=> b) == 0; }

@@ -50,7 +50,7 @@ struct BigAmount {
     // "F2"); any other format gives the general form. "NaN", "Infinity" and "-Infinity" in every form.
     std::string ToString(std::string_view format) const;
 
-    BigAmount operator-() const;
+    BigAmount operator-() const { return Raw(-Mantissa, Exponent); }
     BigAmount& operator+=(const BigAmount& other);
     BigAmount& operator-=(const BigAmount& other);
     BigAmount& operator*=(const BigAmount& other);
@@ -67,4 +67,57 @@ struct BigAmount {
     // false with it, and != is true, as for double.
     friend std::partial_ordering operator<=>(const BigAmount& a, const BigAmount& b);
     friend bool operator==(const BigAmount& a, const BigAmount& b);
+
+    // The whole rules, for every input; the operators above take the common cases inline.
+    static BigAmount Add(const BigAmount& a, const BigAmount& b);
+    static BigAmount Multiply(const BigAmount& a, const BigAmount& b);
+    static std::partial_ordering Compare(const BigAmount& a, const BigAmount& b);
+
+private:
+    // Finite, not zero, and 1 <= |Mantissa| < 10: false for not-a-number and the infinities too.
+    bool IsNormalNonZero() const {
+        const double magnitude = Mantissa < 0 ? -Mantissa : Mantissa;
+        return magnitude >= 1 && magnitude < 10;
+    }
 };
+
+// The HUD compares and adds amounts many times a frame; the common cases of normal amounts stay
+// inline and give the same results as the full rules.
+inline BigAmount operator+(const BigAmount& a, const BigAmount& b) {
+    if (a.IsNormalNonZero() && b.IsNormalNonZero()) {
+        // Unsigned, so exponents from opposite ends of the int64 range cannot overflow the gap.
+        const bool aLarger = a.Exponent >= b.Exponent;
+        const uint64_t gap = aLarger ? static_cast<uint64_t>(a.Exponent) - static_cast<uint64_t>(b.Exponent)
+                                     : static_cast<uint64_t>(b.Exponent) - static_cast<uint64_t>(a.Exponent);
+        if (gap > 17) return aLarger ? a : b;  // the smaller term cannot show in the sum
+    }
+    return BigAmount::Add(a, b);
+}
+
+inline BigAmount operator-(const BigAmount& a, const BigAmount& b) { return a + -b; }
+
+inline BigAmount operator*(const BigAmount& a, const BigAmount& b) {
+    int64_t exponent = 0;
+    if (a.IsNormalNonZero() && b.IsNormalNonZero() && !__builtin_add_overflow(a.Exponent, b.Exponent, &exponent)) {
+        const double product = a.Mantissa * b.Mantissa;  // 1 <= |product| < 100
+        if (product < 10 && product > -10) return BigAmount::Raw(product, exponent);
+        if (!__builtin_add_overflow(exponent, 1, &exponent)) return BigAmount::Raw(product / 10, exponent);
+    }
+    return BigAmount::Multiply(a, b);
+}
+
+inline std::partial_ordering operator<=>(const BigAmount& a, const BigAmount& b) {
+    if (!a.IsNormalNonZero() || !b.IsNormalNonZero()) return BigAmount::Compare(a, b);
+    const bool aNegative = a.Mantissa < 0;
+    if (aNegative != (b.Mantissa < 0)) return aNegative ? std::partial_ordering::less : std::partial_ordering::greater;
+    // A larger exponent means a larger magnitude, which for negative amounts is the smaller amount.
+    if (a.Exponent != b.Exponent) return aNegative ? b.Exponent <=> a.Exponent : a.Exponent <=> b.Exponent;
+    return a.Mantissa <=> b.Mantissa;
+}
+
+inline bool operator==(const BigAmount& a, const BigAmount& b) { return (a <=> b) == 0; }
+
+inline BigAmount& BigAmount::operator+=(const BigAmount& other) { return *this = *this + other; }
+inline BigAmount& BigAmount::operator-=(const BigAmount& other) { return *this = *this - other; }
+inline BigAmount& BigAmount::operator*=(const BigAmount& other) { return *this = *this * other; }
+inline BigAmount& BigAmount::operator/=(const BigAmount& other) { return *this = *this / other; }

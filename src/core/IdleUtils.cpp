@@ -1,6 +1,11 @@
 #include "core/IdleUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <optional>
 #include <cstdint>
 #include <limits>
 
@@ -56,7 +61,49 @@ BigAmount IdleUtils::GetUpgradeCost(int level, int offset) {
     return RoundToMultiple(BigAmount(level) * BigAmount(kGrowth).Pow(power), 5);
 }
 
+namespace {
+
+// The suffix forms of positive amounts whose quotient has at most three whole digits, in integer
+// arithmetic. The full rules round the shortest decimal text of the quotient half away from zero;
+// that differs from rounding the binary value only when the value sits within rounding noise of a
+// half, so those few go the long way.
+std::optional<std::string> QuickSuffixForm(const BigAmount& number) {
+    if (!(number.Mantissa >= 1 && number.Mantissa < 10) || number.Exponent < 3) return std::nullopt;
+    const SuffixRow* row = std::find_if(std::begin(kSuffixes), std::end(kSuffixes),
+                                        [&](const SuffixRow& r) { return number.Exponent >= r.Power; });
+    const int64_t wholeDigits = number.Exponent - row->Power + 1;
+    // Up to ten whole digits the scaled value stays far inside a double's whole numbers.
+    if (wholeDigits > 10) return std::nullopt;
+    const int decimals = row->Format[1] - '0';
+    constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    const double unit = kPowers[decimals];
+    const double scaled = number.Mantissa * kPowers[wholeDigits - 1 + decimals];
+    const double lower = std::floor(scaled);
+    const double fraction = scaled - lower;
+    // Rounding noise of the scaling and of the quotient's own rounding: a few ulps of the value.
+    if (std::abs(fraction - 0.5) < std::max(1e-6, scaled * 1e-13)) return std::nullopt;
+    const auto units = static_cast<uint64_t>(lower) + (fraction > 0.5 ? 1u : 0u);
+    const auto unitCount = static_cast<uint64_t>(unit);
+
+    std::array<char, 24> text{};
+    char* end = std::to_chars(text.data(), text.data() + text.size(), units / unitCount).ptr;
+    if (const uint64_t cents = units % unitCount; cents != 0) {
+        *end++ = '.';
+        if (decimals == 2 && cents < 10) *end++ = '0';
+        end = std::to_chars(end, text.data() + text.size(), cents).ptr;
+    }
+    *end++ = row->Suffix;
+    return std::string(text.data(), end);
+}
+
+}  // namespace
+
 std::string IdleUtils::FormatNumber(const BigAmount& number) {
+    if (std::optional<std::string> quick = QuickSuffixForm(number)) return *std::move(quick);
+    return FormatNumberByTheFullRules(number);
+}
+
+std::string IdleUtils::FormatNumberByTheFullRules(const BigAmount& number) {
     // Not-a-number and the infinities read as themselves rather than with a suffix glued on.
     if (!number.IsFinite() || number < BigAmount(1000)) return number.ToString();
     for (const SuffixRow& row : kSuffixes) {

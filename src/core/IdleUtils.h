@@ -20,6 +20,9 @@ public:
     // Below 1000 the general form ("6", "999"); above, the quotient by the largest power of a
     // thousand it reaches with its suffix (k, m, b, t, q, Q, s), all-zero decimals dropped.
     static std::string FormatNumber(const BigAmount& number);
+    // The same text, always through BigAmount's division and fixed-point text. FormatNumber takes a
+    // quicker path for most amounts and must agree with this one.
+    static std::string FormatNumberByTheFullRules(const BigAmount& number);
 
 private:
     // Drops all-zero decimals in front of the suffix: "2.0k" -> "2k", while "1.50m" stays.

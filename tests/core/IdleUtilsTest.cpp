@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 static void PrintTo(const BigAmount& amount, std::ostream* out) {
     *out << amount.Mantissa << "e" << amount.Exponent << " (" << amount.ToString() << ")";
@@ -213,3 +214,35 @@ TEST(IdleUtilsTest, FormatNumberEdgeCases) {
 }
 
 }  // namespace
+
+// The quick path of FormatNumber must show what the full rules show, near halves above all, where
+// rounding the binary value and rounding the decimal text part ways (1.005 is stored just below it).
+TEST(IdleUtilsTest, FormatNumberAgreesWithTheFullRules) {
+    std::vector<BigAmount> amounts;
+    uint32_t x = 12345;
+    auto next = [&x] { return x = x * 1664525u + 1013904223u; };
+    for (int i = 0; i < 20000; ++i) {
+        const double mantissa = 1 + static_cast<double>(next() % 9000000) / 1000000;
+        amounts.push_back(BigAmount::FromParts(mantissa, static_cast<int64_t>(next() % 40)));
+    }
+    // Halves at every decimal the suffix forms keep, and their neighbours.
+    for (int64_t exponent = 3; exponent < 34; ++exponent) {
+        for (const double half : {1.005, 1.015, 1.025, 1.125, 2.675, 9.995, 9.9995, 1.05, 1.15, 4.45, 9.95, 9.995000001}) {
+            for (const double m : {half, std::nextafter(half, 0.0), std::nextafter(half, 10.0)}) {
+                amounts.push_back(BigAmount::FromParts(m, exponent));
+            }
+        }
+    }
+    for (int64_t whole = 999; whole < 1000000000; whole = whole * 3 + 1) amounts.emplace_back(whole);
+    amounts.push_back(BigAmount::Raw(12.5, 3));  // not in normal form, as a save may hold it
+    amounts.push_back(BigAmount(-15000));
+    int mismatches = 0;
+    for (const BigAmount& amount : amounts) {
+        const std::string quick = IdleUtils::FormatNumber(amount);
+        const std::string full = IdleUtils::FormatNumberByTheFullRules(amount);
+        if (quick != full && ++mismatches <= 10) {
+            ADD_FAILURE() << amount.Mantissa << "e" << amount.Exponent << ": " << quick << " but the full rules give " << full;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
