@@ -7,11 +7,15 @@
 #                                           the fuzz harnesses) and run the tests under them
 #   scripts/setup.sh fuzz [SECONDS [NAME...]]  install, build as for sanitize, run each fuzz harness
 #                                           (default: all) for SECONDS (default 60); exit 1 on a finding
+#   scripts/setup.sh bench [REGEX]          install, build the benchmarks optimised and run those matching
+#                                           REGEX (default: all); the amount benchmarks then run again in
+#                                           JavaScript with a big-number library, on the same values
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${BLOBTRAPS_BUILD_DIR:-$here/build}"
 sanitize_dir="${BLOBTRAPS_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
+release_dir="${BLOBTRAPS_RELEASE_BUILD_DIR:-$here/build-release}"
 mode="${1:-play}"
 shift || true
 
@@ -24,6 +28,8 @@ packages=(
 
 # Only the sanitizer and fuzz builds need clang and its sanitizer runtimes.
 [[ "$mode" == sanitize || "$mode" == fuzz ]] && packages+=(clang libclang-rt-14-dev)
+# Only the benchmark comparison needs Node.js (any install of it will do).
+[[ "$mode" == bench ]] && ! command -v npm >/dev/null && packages+=(nodejs npm)
 
 install_packages() {
   local missing=()
@@ -124,8 +130,19 @@ case "$mode" in
     sanitizer_environment
     run_fuzzers "$@"
     ;;
+  bench)
+    # GCC 12 at -O3 warns falsely (-Wrestrict) inside std::string, so warnings stay warnings here.
+    cmake -S "$here" -B "$release_dir" -DCMAKE_BUILD_TYPE=Release -DBLOBTRAPS_WERROR=OFF
+    cmake --build "$release_dir" --parallel "$(nproc 2>/dev/null || echo 2)" --target blobtraps_bench
+    filter="${1:-.}"
+    "$release_dir/blobtraps_bench" --benchmark_filter="$filter"
+    if [[ "BM_Amount" =~ $filter || "$filter" =~ BM_Amount ]]; then
+      npm install --prefix "$here/bench/compare" --no-audit --no-fund --silent
+      node "$here/bench/compare/bigamount.mjs"
+    fi
+    ;;
   *)
-    echo "usage: scripts/setup.sh play|test|build|sanitize|fuzz [flags...]" >&2
+    echo "usage: scripts/setup.sh play|test|build|sanitize|fuzz|bench [flags...]" >&2
     exit 2
     ;;
 esac
