@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -180,6 +181,44 @@ TEST_F(EventStreamTest, FailuresBackOffAndUnsentRecordsSurviveARestart) {
     RunSeconds(3);
     EXPECT_EQ(collector.Accepted().size(), ids.size());
     EXPECT_EQ(stream->CurrentBackOff(), 0);
+}
+
+// The game dies after the server took a batch but before the answer came back: the batch is still
+// on disk and goes again with the same ids, so the server can drop the copies and nothing is lost.
+TEST_F(EventStreamTest, ABatchCutOffMidUploadIsSentAgainWithTheSameIds) {
+    Gate& held = server.NewGate();
+    std::atomic<bool> holding = true;
+    std::atomic<bool> taken = false;
+    std::mutex mutex;
+    std::vector<std::string> received;  // every id of every request, copies included
+    server.server.Post("/collect", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            std::istringstream lines(req.body);
+            for (std::string line; std::getline(lines, line);) received.push_back(nlohmann::json::parse(line)["id"]);
+        }
+        taken = true;
+        if (holding) held.Wait();
+        res.status = 200;
+    });
+    server.Start();
+    EventStream::Options options = Uploading();
+    options.rotateBytes = 1 << 20;  // one batch
+    Open(options);
+    const std::vector<std::string> ids = Log(5);
+    engine->Step(0.1f);  // the upload starts
+    while (!taken) std::this_thread::yield();
+    stream.reset();  // killed mid-upload
+    holding = false;
+    held.Open();
+
+    Open(Uploading());
+    RunSeconds(2);
+    std::lock_guard lock(mutex);
+    const std::set<std::string> unique(received.begin(), received.end());
+    EXPECT_EQ(unique, std::set<std::string>(ids.begin(), ids.end()));
+    EXPECT_EQ(received.size(), 2 * ids.size()) << "the cut-off batch, then the same batch again";
+    EXPECT_TRUE(fs::is_empty(Folder()));
 }
 
 }  // namespace
