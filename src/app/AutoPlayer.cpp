@@ -46,6 +46,27 @@ double ToDouble(const BigAmount& amount) {
 double PerPrice(const UpgradeOffer& offer) { return offer.gain / std::max(offer.price, 1.0); }
 // A player sits through a rewarded ad for an upgrade now and then, not at every chance.
 constexpr double kUpgradeAdGap = 60;
+
+// What the stream pays per second at an enemy level, before multipliers and taps. Each spawn is the
+// toughest kind whose tier has filled up, and a tier fills faster the further the level is past its
+// unlock, so a level can pay more through tougher blobs than through more of them.
+double StreamValue(int level, const EnemyManager& spawner) {
+    const auto& presets = spawner.Presets();
+    auto reward = [&](std::size_t preset) {
+        const std::size_t index = preset < presets.size() ? preset : 0;
+        return presets.empty() ? 1.0 : static_cast<double>(presets[index]->reward);
+    };
+    double left = EnemyManager::SpawnRateForLevel(level), value = 0;
+    for (int tier = EnemyManager::kToughTiers - 1; tier >= 0; --tier) {
+        const auto i = static_cast<std::size_t>(tier);
+        if (EnemyManager::toughEnemyBracket[i] > level) continue;
+        const double fill = EnemyManager::toughEnemyRate[i] * (1.0 + level - EnemyManager::toughEnemyBracket[i]);
+        const double taken = std::min(fill, left);
+        value += taken * reward(i + 1);
+        left -= taken;
+    }
+    return value + left * reward(0);
+}
 }  // namespace
 
 void LaneWatch::Add(double seconds, double earned, int killed, int leaked) {
@@ -261,12 +282,13 @@ std::vector<UpgradeOffer> AutoPlayer::RunningOffers(const GameController& contro
     const double reward = watch.kills > 0 ? watch.income / watch.kills : controller.IncomeMultiplier();
     const double leakIncome = watch.leaks * reward;
 
-    // More blobs pay in proportion to the stream, as long as the traps still catch them.
+    // A richer stream pays in proportion, as long as the traps still catch it.
     double enemyGain = EnemyManager::SpawnRateForLevel(1) * reward;
-    if (data.EnemyLevel > 0) {
-        const double growth = EnemyManager::SpawnRateForLevel(SaturatingAdd(data.EnemyLevel, 1)) / EnemyManager::SpawnRateForLevel(data.EnemyLevel) - 1;
+    const EnemyManager* spawner = GameManager::Instance().EnemyManager();
+    if (data.EnemyLevel > 0 && spawner) {
+        const double growth = StreamValue(SaturatingAdd(data.EnemyLevel, 1), *spawner) / StreamValue(data.EnemyLevel, *spawner) - 1;
         const double caught = std::clamp(1 - watch.LeakShare() / kLeakShareThatStopsGrowth, 0.0, 1.0);
-        enemyGain = (watch.kills + watch.leaks) * growth * reward * caught;
+        enemyGain = (watch.income + leakIncome) * growth * caught;
     }
     const double slotGain = leakIncome * kSlotCatches + watch.income / slotsOn * kSlotHeadroom;
     const double speedGain = leakIncome * kSpeedCatches + watch.income * kSpeedHeadroom;
