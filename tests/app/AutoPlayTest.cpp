@@ -139,7 +139,7 @@ TEST_F(AutoPlayTest, SecondSlotComesEarlyInStageOne) {
     ASSERT_NE(Player(), nullptr);
     while (Data().TrapLevel < 2 && engine->Clock().gameTime < 600) engine->Step(1.0f / 30);
     EXPECT_EQ(Data().TrapLevel, 2) << ::testing::PrintToString(lines);
-    EXPECT_LT(engine->Clock().gameTime, 240);
+    EXPECT_LT(engine->Clock().gameTime, 120) << "the second slot should come within two minutes";
 }
 
 // The guides and the rating window come in their own time; the player deals with each once.

@@ -77,7 +77,8 @@ TEST_F(EnemyTest, HealthThreeTakesThreeHitsOfOneOrOneOfThree) {
         SCOPED_TRACE(damage);
         StartQuietGame([damage](GameData& d) { d.DamageLevel = damage - 1; });
         ASSERT_EQ(Controller()->trapDamage, damage);
-        Enemy& enemy = Take(2);  // health 3, scale 1.2, reward 3
+        Enemy& enemy = Take(2);  // health 3, scale 1.2
+        const BigAmount reward(enemy.Preset()->reward);
         RunSeconds(0.6, 0.02f);
         const BigAmount moneyBefore = Data().Money;
         const int hitsToKill = damage == 1 ? 3 : 1;
@@ -92,8 +93,8 @@ TEST_F(EnemyTest, HealthThreeTakesThreeHitsOfOneOrOneOfThree) {
         Touch(*axe, enemy);
         EXPECT_FALSE(enemy.Owner().ActiveSelf());
         EXPECT_EQ(PoolKept(), keptBefore + 1);
-        EXPECT_EQ(Data().Money, moneyBefore + BigAmount(3));
-        EXPECT_EQ(Data().TotalMoney, BigAmount(3));
+        EXPECT_EQ(Data().Money, moneyBefore + reward);
+        EXPECT_EQ(Data().TotalMoney, reward);
     }
 }
 
