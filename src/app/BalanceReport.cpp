@@ -269,6 +269,7 @@ constexpr Color kRule{0.86f, 0.87f, 0.89f, 1};
 constexpr Color kBand{0.94f, 0.95f, 0.97f, 1};
 constexpr Color kLengthBar{0.35f, 0.55f, 0.85f, 1};
 constexpr Color kOverHalf{0.85f, 0.2f, 0.2f, 1};
+constexpr Color kHazard{0.78f, 0.79f, 0.81f, 1};
 
 Color PurchaseColour(Purchase what) {
     switch (what) {
@@ -389,8 +390,13 @@ Image DrawBalanceChart(const std::vector<StageRecord>& stages, const Font& font)
 
         const float length = static_cast<float>(stage.seconds / 60 / longest) * kLengths.width;
         paint.Rectangle({kLengths.x, mid - 12, length, 24}, stage.completed ? kLengthBar : Color{0.7f, 0.78f, 0.9f, 1});
-        paint.Text(font, fmt::format("{:.1f}{}", stage.seconds / 60, stage.completed ? "" : " (running)"),
-                   {kLengths.x + length + 6, y, 160, kRowHeight}, Style(20, kInk));
+        const std::string minutes = fmt::format("{:.1f}{}", stage.seconds / 60, stage.completed ? "" : " (running)");
+        // The longest bars carry their figure inside, clear of the next column.
+        if (length > kLengths.width - 90) {
+            paint.Text(font, minutes, {kLengths.x, y, length - 8, kRowHeight}, Style(20, kPaper, TextAlign::Right));
+        } else {
+            paint.Text(font, minutes, {kLengths.x + length + 6, y, 160, kRowHeight}, Style(20, kInk));
+        }
 
         // Enemy upgrades first, so the rarer purchases sit on top of them.
         for (const Purchase what : {Purchase::Enemies, Purchase::Speed, Purchase::Gold, Purchase::Trap}) {
@@ -417,12 +423,16 @@ Image DrawBalanceChart(const std::vector<StageRecord>& stages, const Font& font)
             if (w > 22) paint.Text(font, std::to_string(i + 1), {from, mid - 14, w, 28}, Style(18, kPaper, TextAlign::Centre));
             from += w;
         }
+        if (stage.hazardKillsWithThreeOn > 0) {
+            const float w = static_cast<float>(stage.hazardKillsWithThreeOn) / static_cast<float>(stage.KillsWithThreeOn()) * kShares.width;
+            paint.Rectangle({from, mid - 14, w, 28}, kHazard);
+        }
         paint.Rectangle({kShares.x + kShares.width / 2 - 1, y + 2, 2, kRowHeight - 4}, stage.TopShare() > 0.5 ? kOverHalf : kInk);
     }
     const float footer = bodyBottom + 10;
     paint.Text(font,
-               "Underlined: slots in the last third of the lane. Red mark: one slot took more than half of the kills. "
-               "\"new\": trap kinds the player meets for the first time.",
+               "Underlined: slots in the last third of the lane. Light grey: swinging axes. Red mark: one slot took more "
+               "than half of the kills. \"new\": trap kinds the player meets for the first time.",
                {kMargin, footer, kWidth - 2 * kMargin, 30}, Style(21, kFaint));
     return paint.Picture();
 }
