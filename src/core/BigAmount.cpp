@@ -69,17 +69,6 @@ BigAmount BeyondExponentRange(double mantissa, bool aboveTop) {
     return BigAmount::Raw(std::copysign(std::nextafter(10.0, 0.0), mantissa), std::numeric_limits<int64_t>::max());
 }
 
-// mantissa × 10^(exponent + offset) in normal form, for a small offset (a few hundred at most).
-BigAmount Normalised(double mantissa, int64_t exponent, int64_t offset) {
-    const BigAmount scaled = BigAmount::FromParts(mantissa, 0);
-    if (!scaled.IsFinite() || scaled.Mantissa == 0) return scaled;
-    int64_t result = 0;
-    if (__builtin_add_overflow(exponent, offset + scaled.Exponent, &result)) {
-        return BeyondExponentRange(scaled.Mantissa, offset + scaled.Exponent > 0);
-    }
-    return BigAmount::Raw(scaled.Mantissa, result);
-}
-
 double RoundHalfToEven(double value) {
     const double lower = std::floor(value);
     const double fraction = value - lower;  // exact for every double
