@@ -108,7 +108,7 @@ case "$mode" in
     if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       scratch="$(mktemp -d "${TMPDIR:-/tmp}/blobtraps-demo.XXXXXX")"
       trap 'rm -rf "$scratch"' EXIT
-      "$build_dir/blobtraps" --assets "$here/assets" --headless --seconds 60 --autoplay --data-dir "$scratch"
+      "$build_dir/blobtraps" --assets "$here/assets" --headless --seconds 60 --autoplay --data-dir "$scratch" --scratch-data
       exit
     fi
     exec "$build_dir/blobtraps" --assets "$here/assets" "$@"

@@ -137,6 +137,10 @@ void BuildGameScene(Engine& engine, bool autoplay) {
     if (autoplay) engine.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
 }
 
+DataFolder::Use DataFolderUse(const CommandLine& commandLine) {
+    return commandLine.scratchData ? DataFolder::Use::Scratch : DataFolder::Use::Player;
+}
+
 // Opens the named HUD window at every start of the game scene, as a player would from its button.
 void ShowWindowAtStart(Engine& engine, const std::string& name) {
     const std::string object = name == "settings" ? "SettingsModal" : name == "rating" ? "RatingModal" : "UpgradeModal";
@@ -219,7 +223,7 @@ int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     std::filesystem::copy(DataFolder::Path(), scratch, std::filesystem::copy_options::recursive, ec);
-    DataFolder::SetOverride(scratch);
+    DataFolder::SetOverride(scratch, DataFolder::Use::Scratch);
 
     // The picture shows where the scripted finger is.
     if (commandLine.autoplay) CreatePointerHand(engine);
@@ -259,7 +263,7 @@ int RunScreenshot(Engine& engine, const CommandLine& commandLine) {
     if (commandLine.dataDir.empty()) {
         DataFolder::ClearOverride();
     } else {
-        DataFolder::SetOverride(commandLine.dataDir);
+        DataFolder::SetOverride(commandLine.dataDir, DataFolderUse(commandLine));
     }
     std::filesystem::remove_all(scratch, ec);
     return result;
@@ -272,7 +276,7 @@ int RunContentCheck(const CommandLine& commandLine) {
         std::filesystem::temp_directory_path() / ("blobtraps-content-check-" + std::to_string(std::random_device{}()));
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
-    DataFolder::SetOverride(scratch);
+    DataFolder::SetOverride(scratch, DataFolder::Use::Scratch);
     int faultCount = 0;
     {
         Engine engine(EngineSettings{commandLine.assetsDir, commandLine.seed});
@@ -319,7 +323,7 @@ int RunApp(const CommandLine& commandLine) {
         return 0;
     }
     Log::SetVerbose(commandLine.verbose);
-    if (!commandLine.dataDir.empty()) DataFolder::SetOverride(commandLine.dataDir);
+    if (!commandLine.dataDir.empty()) DataFolder::SetOverride(commandLine.dataDir, DataFolderUse(commandLine));
 
     if (commandLine.checkContent) return RunContentCheck(commandLine);
     if (!commandLine.balanceReport.empty()) return RunBalanceReport(commandLine);

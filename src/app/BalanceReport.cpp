@@ -457,7 +457,7 @@ int RunBalanceReport(const CommandLine& commandLine) {
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("blobtraps-balance-" + std::to_string(std::random_device{}()));
     std::filesystem::remove_all(scratch, ec);
-    DataFolder::SetOverride(scratch);
+    DataFolder::SetOverride(scratch, DataFolder::Use::Scratch);
     // The game's own log lines would drown the terminal; warnings and errors still show.
     const auto previousSink = Log::SetSink([](LogLevel level, std::string_view line) {
         if (level >= LogLevel::Warning) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());

@@ -65,6 +65,8 @@ const std::vector<Flag>& Flags() {
              c.dataDir = std::string(v);
              return std::nullopt;
          }},
+        {"--scratch-data", nullptr, "the --data-dir folder is thrown away after the run: saves stay atomic but are not synced to the disk",
+         [](CommandLine& c, std::string_view) -> std::optional<std::string> { c.scratchData = true; return std::nullopt; }},
         {"--assets", "DIR", "content folder (default: the game's assets/)",
          [](CommandLine& c, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return "expects a folder";
@@ -166,6 +168,7 @@ std::variant<CommandLine, CommandLineError> ParseCommandLine(const std::vector<s
             return CommandLineError{fmt::format("{} {}: got '{}'", flag->name, *error, value)};
         }
     }
+    if (result.scratchData && result.dataDir.empty()) return CommandLineError{"--scratch-data goes with --data-dir DIR"};
     if (result.frames && result.seconds) return CommandLineError{"--frames and --seconds cannot be used together"};
     if (result.seconds && *result.seconds / result.frameTime > static_cast<double>(kMaxFrames)) {
         return CommandLineError{fmt::format("--seconds {} at --frame-time {} would run more than {} frames", *result.seconds,

@@ -21,6 +21,7 @@ struct CommandLine {
     std::optional<double> seconds;
     float frameTime = 1.0f / 60.0f;
     std::filesystem::path dataDir;
+    bool scratchData = false;     // the data folder is thrown away after the run
     std::filesystem::path assetsDir;
     uint32_t seed = 1;
     std::filesystem::path screenshot;       // a PNG to write after `screenshotAt` seconds of game time

@@ -209,11 +209,11 @@ bool DataManager::WriteRecord(const GameData& data, bool logJson) {
                 Log::Error("save failed: {} is damaged and is not replaced", path.string());
                 return false;
             }
-        } else if (!FileStore::WriteFileAtomically(BackupPath(), *previous)) {
+        } else if (!FileStore::WriteFileAtomically(BackupPath(), *previous, DataFolder::WriteDurability())) {
             Log::Warning("could not refresh the save backup {}", BackupPath().string());
         }
     }
-    if (!FileStore::WriteFileAtomically(path, text)) {
+    if (!FileStore::WriteFileAtomically(path, text, DataFolder::WriteDurability())) {
         Log::Error("save failed: {} could not be written", path.string());
         return false;
     }

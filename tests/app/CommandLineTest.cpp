@@ -37,6 +37,8 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_TRUE(Parse({"--offline"}).offline);
     EXPECT_TRUE(Parse({"--verbose"}).verbose);
+    EXPECT_FALSE(c.scratchData);
+    EXPECT_TRUE(Parse({"--data-dir", "/tmp/d", "--scratch-data"}).scratchData);
     EXPECT_EQ(Parse({"--remote-config", "file:///tmp/r.json"}).remoteConfigUrl, "file:///tmp/r.json");
     const CommandLine report = Parse({"--balance-report", "/tmp/r", "--hours", "0.5"});
     EXPECT_EQ(report.balanceReport, "/tmp/r");
@@ -59,6 +61,8 @@ TEST(CommandLineTest, BadInputGetsAOneLineError) {
         {"--balance-report", "/tmp/r", "--hours", "20", "--frame-time", "0.001"},
         {"--balance-report", "/tmp/r", "--seconds", "5"},
         {"--show-window", "shop"}, {"--show-window", ""}, {"--debug-panel=1"},
+        // Only a folder named for the run can be declared disposable, never the player's own.
+        {"--scratch-data"}, {"--headless", "--scratch-data"},
     };
     for (const auto& args : cases) {
         auto parsed = ParseCommandLine(args);
@@ -86,7 +90,7 @@ TEST(CommandLineTest, AcceptsValuesAtTheirBounds) {
 TEST(CommandLineTest, HelpListsEveryFlag) {
     const std::string help = CommandLineHelp();
     for (const char* flag : {"--headless", "--frames", "--seconds", "--frame-time", "--data-dir", "--assets", "--seed", "--offline",
-                             "--verbose", "--remote-config", "--balance-report", "--hours", "--help"}) {
+                             "--verbose", "--remote-config", "--balance-report", "--hours", "--scratch-data", "--help"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
 }

@@ -158,14 +158,15 @@ RunResult Start(const Run& run) {
     return result;
 }
 
-class SaveCrashTest : public ::testing::Test {
+// Both kinds of folder: a scratch folder skips the disk syncs but must be as safe against a kill.
+class SaveCrashTest : public ::testing::TestWithParam<DataFolder::Use> {
 protected:
     LogCapture log;  // the saves' lines, the children's too, and the leftovers each start removes
     TempFolder folder;
     int onDisk = 1;  // the record the last start loaded
 
     void SetUp() override {
-        DataFolder::SetOverride(folder.Path());
+        DataFolder::SetOverride(folder.Path(), GetParam());
         ASSERT_TRUE(DataManager::Save(Numbered(onDisk)));
     }
     void TearDown() override { DataFolder::ClearOverride(); }
@@ -185,7 +186,7 @@ protected:
     }
 };
 
-TEST_F(SaveCrashTest, KilledJustBeforeEveryWriteSyncOrRenameTheNextStartLoadsTheLastSave) {
+TEST_P(SaveCrashTest, KilledJustBeforeEveryWriteSyncOrRenameTheNextStartLoadsTheLastSave) {
     // An untouched run counts the calls of three saves that change files; then one run is killed just
     // before each of them.
     const RunResult whole = Start({onDisk + 1, std::nullopt, {}});
@@ -193,7 +194,7 @@ TEST_F(SaveCrashTest, KilledJustBeforeEveryWriteSyncOrRenameTheNextStartLoadsThe
     ASSERT_FALSE(whole.killed);
     ASSERT_EQ(whole.lastSaved, onDisk + kSavesPerRun);
     ExpectTheNextStartLoadsTheLastSave(whole);
-    // Each save creates, writes, syncs and renames a temporary file and syncs the folder, for the
+    // Each save creates, writes, (syncs) and renames a temporary file (and syncs the folder), for the
     // backup as well.
     ASSERT_GE(whole.fileChanges, 4 * kSavesPerRun);
 
@@ -206,7 +207,7 @@ TEST_F(SaveCrashTest, KilledJustBeforeEveryWriteSyncOrRenameTheNextStartLoadsThe
     RecordProperty("kills", whole.fileChanges);
 }
 
-TEST_F(SaveCrashTest, KilledAtRandomMomentsTheNextStartLoadsTheLastSave) {
+TEST_P(SaveCrashTest, KilledAtRandomMomentsTheNextStartLoadsTheLastSave) {
     // Kills spread over the time three untraced saves take, from before the first to after the last.
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(DataManager::Save(Numbered(++onDisk)));
@@ -224,5 +225,10 @@ TEST_F(SaveCrashTest, KilledAtRandomMomentsTheNextStartLoadsTheLastSave) {
     EXPECT_GE(kills, 20);
     RecordProperty("kills", kills);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, SaveCrashTest, ::testing::Values(DataFolder::Use::Player, DataFolder::Use::Scratch),
+                         [](const ::testing::TestParamInfo<DataFolder::Use>& info) {
+                             return info.param == DataFolder::Use::Player ? std::string("PlayerFolder") : std::string("ScratchFolder");
+                         });
 
 }  // namespace

@@ -19,6 +19,11 @@ std::filesystem::path& Override() {
     return folder;
 }
 
+DataFolder::Use& OverrideUse() {
+    static DataFolder::Use use = DataFolder::Use::Player;
+    return use;
+}
+
 unsigned& GenerationCounter() {
     static unsigned generation = 0;
     return generation;
@@ -39,7 +44,7 @@ std::filesystem::path PrefPath() {
 
 }  // namespace
 
-void DataFolder::SetOverride(const std::filesystem::path& folder) {
+void DataFolder::SetOverride(const std::filesystem::path& folder, Use use) {
     if (folder.empty()) {
         ClearOverride();
         return;
@@ -47,12 +52,18 @@ void DataFolder::SetOverride(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     Override() = ec ? folder : absolute;
+    OverrideUse() = use;
     ++GenerationCounter();
 }
 
 void DataFolder::ClearOverride() {
     Override().clear();
+    OverrideUse() = Use::Player;
     ++GenerationCounter();
+}
+
+FileStore::Durability DataFolder::WriteDurability() {
+    return OverrideUse() == Use::Scratch ? FileStore::Durability::ProcessKill : FileStore::Durability::PowerLoss;
 }
 
 unsigned DataFolder::Generation() { return GenerationCounter(); }

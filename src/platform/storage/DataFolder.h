@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/storage/FileStore.h"
+
 #include <filesystem>
 
 // The per-user folder where the game keeps everything that must survive a restart. Resolved on every
@@ -7,10 +9,18 @@
 // touched.
 class DataFolder {
 public:
+    // Whether the folder holds a player's progress or is thrown away after the run (a demo, a
+    // report, a screenshot's copy).
+    enum class Use { Player, Scratch };
+
     // An empty path clears the override. A relative path is made absolute now, so a later change of
     // working directory cannot move the folder.
-    static void SetOverride(const std::filesystem::path& folder);
+    static void SetOverride(const std::filesystem::path& folder, Use use = Use::Player);
     static void ClearOverride();
+
+    // Writes to a player's folder survive a power cut; writes to a scratch folder only need to
+    // survive the process, which spares a fast-forward run the disk syncs of every save.
+    static FileStore::Durability WriteDurability();
 
     // The resolved folder, created if missing (a failure to create it is logged).
     static std::filesystem::path Path();

@@ -94,7 +94,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     return content;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content) {
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content, Durability durability) {
+    const bool sync = durability == Durability::PowerLoss;
     const std::filesystem::path folder = FolderOf(file);
     std::string pattern = (folder / (TemporaryPrefix(file) + std::string(kTemporaryPattern))).string();
 
@@ -112,13 +113,13 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         return false;
     };
     if (!WriteAll(fd.Get(), content)) return fail("writing");
-    if (::fsync(fd.Get()) != 0) return fail("fsync");
+    if (sync && ::fsync(fd.Get()) != 0) return fail("fsync");
     // close can report a deferred write error (NFS), so it is checked too.
     if (::close(fd.Release()) != 0) return fail("closing");
     if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("renaming over the old file");
 
     // The new content is in place by now; a folder that cannot be synced only weakens durability.
-    if (const int error = SyncFolder(folder); error != 0) {
+    if (const int error = sync ? SyncFolder(folder) : 0; error != 0) {
         Log::Warning("wrote {} but syncing its folder failed: {}", file.string(), ErrnoText(error));
     }
     return true;

@@ -105,4 +105,19 @@ TEST_F(DataFolderTest, RelativeOverrideIsPinnedToTheWorkingDirectoryAtStartUp) {
     EXPECT_EQ(DataFolder::Path(), temp.Path() / "relative");
 }
 
+TEST_F(DataFolderTest, OnlyAScratchOverrideSkipsTheDiskSyncsAndItEndsWithTheOverride) {
+    using Durability = FileStore::Durability;
+    EXPECT_EQ(DataFolder::WriteDurability(), Durability::PowerLoss) << "the player's folder";
+    DataFolder::SetOverride(temp.Path() / "scratch", DataFolder::Use::Scratch);
+    EXPECT_EQ(DataFolder::WriteDurability(), Durability::ProcessKill);
+    DataFolder::SetOverride(temp.Path() / "player");
+    EXPECT_EQ(DataFolder::WriteDurability(), Durability::PowerLoss) << "a plain override is a player's folder";
+    DataFolder::SetOverride(temp.Path() / "scratch", DataFolder::Use::Scratch);
+    DataFolder::ClearOverride();
+    EXPECT_EQ(DataFolder::WriteDurability(), Durability::PowerLoss) << "cleared back to the player's folder";
+    DataFolder::SetOverride(temp.Path() / "scratch", DataFolder::Use::Scratch);
+    DataFolder::SetOverride("");
+    EXPECT_EQ(DataFolder::WriteDurability(), Durability::PowerLoss) << "an empty override clears it too";
+}
+
 }  // namespace

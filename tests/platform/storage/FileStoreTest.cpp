@@ -45,11 +45,15 @@ TEST_F(FileStoreTest, ReadsBackExactlyTheBytesWritten) {
 }
 
 TEST_F(FileStoreTest, ReplacingAFileLeavesOnlyTheNewContentAndNoTemporaryFile) {
-    ASSERT_TRUE(FileStore::WriteFileAtomically(file, "a much longer first version of the file"));
-    ASSERT_TRUE(FileStore::WriteFileAtomically(file, "short"));
+    for (const FileStore::Durability durability : {FileStore::Durability::PowerLoss, FileStore::Durability::ProcessKill}) {
+        SCOPED_TRACE(durability == FileStore::Durability::PowerLoss ? "synced" : "not synced");
+        ASSERT_TRUE(FileStore::WriteFileAtomically(file, "a much longer first version of the file", durability));
+        ASSERT_TRUE(FileStore::WriteFileAtomically(file, "short", durability));
 
-    EXPECT_EQ(FileStore::ReadWholeFile(file), "short");
-    EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"save.json"});
+        EXPECT_EQ(FileStore::ReadWholeFile(file), "short");
+        EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"save.json"});
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.All();
 }
 
 TEST_F(FileStoreTest, MissingFileReadsAsNulloptWithoutComplaint) {
