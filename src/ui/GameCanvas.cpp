@@ -88,8 +88,8 @@ void GameCanvas::Refresh() {
     const BigAmount& money = controller->Money();
 
     if (!preventUpdatingFields) {
-        if (UiLabel* label = moneyLabel.Get()) label->text = IdleUtils::FormatNumber(money);
-        if (UiLabel* label = goldLabel.Get()) label->text = IdleUtils::FormatNumber(controller->Gold());
+        if (UiLabel* label = moneyLabel.Get()) label->text = moneyText.Of(money);
+        if (UiLabel* label = goldLabel.Get()) label->text = goldText.Of(controller->Gold());
         if (UiLabel* label = skipAdsLabel.Get()) label->text = std::to_string(data.SkipAds);
     }
 
@@ -114,7 +114,7 @@ void GameCanvas::Refresh() {
     }
 
     if (UiLabel* label = progressLabel.Get()) {
-        label->text = IdleUtils::FormatNumber(data.TotalMoney) + " / " + IdleUtils::FormatNumber(level->targetMoney);
+        label->text = totalMoneyText.Of(data.TotalMoney) + " / " + targetMoneyText.Of(level->targetMoney);
     }
     if (UiImage* fill = progressFill.Get()) {
         fill->fillAmount = static_cast<float>((data.TotalMoney / level->targetMoney).ToDouble());

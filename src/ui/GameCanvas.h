@@ -3,6 +3,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Tween.h"
 #include "services/RvType.h"
+#include "ui/AmountText.h"
 #include "ui/CanvasController.h"
 
 #include <functional>
@@ -70,4 +71,5 @@ private:
     bool canShowReview = false;
     bool levelUpShown = false;
     bool preventUpdatingFields = false;
+    AmountText moneyText, goldText, totalMoneyText, targetMoneyText;
 };

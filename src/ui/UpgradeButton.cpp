@@ -26,7 +26,7 @@ void UpgradeButton::SetView(const BigAmount& cost, int level, bool canPurchase, 
     }
     // The ad is offered only for an upgrade the player cannot afford.
     if (adButton) adButton->SetActive(canWatchAd && !canPurchase);
-    if (UiLabel* label = costLabel.Get()) label->text = IdleUtils::FormatNumber(cost);
+    if (UiLabel* label = costLabel.Get()) label->text = costText.Of(cost);
     if (face) face->interactable = canPurchase;
     if (picture) picture->picture = canPurchase ? iconDefaultSprite : iconDisabledSprite;
     if (UiImage* under = shadow.Get()) under->SetEnabled(canPurchase);

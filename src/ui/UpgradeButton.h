@@ -2,6 +2,7 @@
 #include "core/BigAmount.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Object.h"
+#include "ui/AmountText.h"
 
 #include <string>
 
@@ -25,4 +26,7 @@ public:
     std::string iconDisabledSprite;  // authored
 
     void SetView(const BigAmount& cost, int level, bool canPurchase, bool isMax, bool canWatchAd);
+
+private:
+    AmountText costText;
 };
