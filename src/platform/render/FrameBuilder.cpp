@@ -31,6 +31,19 @@ constexpr float kCoarseSize = 0.3f;
 // Shadows fade out as their caster rises this high above the ground.
 constexpr float kShadowFadeHeight = 3;
 
+// The bytes of a component the walk reads: its enabled state and, for a renderer, its mesh,
+// material and overrides.
+constexpr std::size_t kComponentReach = 128;
+constexpr std::size_t kCacheLine = 64;
+
+// Whole objects, not only their first cache line: the fields the walk reads lie past it (an
+// object's active flag, transform and lists start beyond its name and tag).
+template <typename T>
+void Prefetch(const T& object, std::size_t bytes) {
+    const char* start = reinterpret_cast<const char*>(&object);
+    for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) __builtin_prefetch(start + offset);
+}
+
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
@@ -156,8 +169,8 @@ void FrameBuilder::Visit(GameObject& object, const Pose& parent, FrameData& fram
     if (!object.ActiveSelf()) return;
     // The walk waits on memory far more than it computes: ask for every component and child at
     // once, so their loads overlap instead of queueing one after another.
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) __builtin_prefetch(&object.Component(i));
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) __builtin_prefetch(&object.Child(i));
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) Prefetch(object.Component(i), kComponentReach);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) Prefetch(object.Child(i), sizeof(GameObject));
     const Transform& t = object.GetTransform();
     const Pose pose{parent.position + parent.rotation * Scale(parent.scale, t.LocalPosition()),
                     parent.rotation * t.LocalRotation(), Scale(parent.scale, t.LocalScale())};
