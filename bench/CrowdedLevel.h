@@ -1,5 +1,5 @@
 #pragma once
-#include "app/App.h"
+#include "app/GameContent.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "enemies/Enemy.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "FuzzSupport.h"
 
-#include "app/App.h"
+#include "app/GameContent.h"
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"

@@ -1,6 +1,6 @@
 #include "app/BalanceReport.h"
 
-#include "app/App.h"
+#include "app/GameContent.h"
 #include "app/AudioSetup.h"
 #include "app/AutoPlayer.h"
 #include "core/DataManager.h"

@@ -1,6 +1,6 @@
 #include "app/BalanceReport.h"
 
-#include "app/App.h"
+#include "app/GameContent.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/ImageFile.h"

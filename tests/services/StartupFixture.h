@@ -1,5 +1,5 @@
 #pragma once
-#include "app/App.h"
+#include "app/GameContent.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Reachability.h"
 #include "platform/storage/DataFolder.h"
