@@ -40,6 +40,10 @@ public:
         engine->LoadScene(static_cast<int>(GameScene::Game));
         engine->Step(kFrame);  // builds the scene
         engine->Step(kFrame);  // its first frame starts the spawner
+        if (const GameObject* spawn = engine->FindObject("EnemySpawnPoint")) {
+            spawnForward = spawn->GetTransform().Forward();
+            spawnRight = spawn->GetTransform().Right();
+        }
         for (int i = 0; i < warmFrames; ++i) Frame();  // pools, splats, particles and projectiles in flight
     }
     ~CrowdedLevel() {
@@ -68,8 +72,11 @@ private:
         while (static_cast<int>(spawner->activeEnemies.size()) < live) {
             Enemy* enemy = spawner->enemyPool->Get();
             const int n = spawned++;
-            // Spread over the first stretch of lane so the crowd is not one point.
-            const Vec3 at = start + Vec3{static_cast<float>(n % 5) * 0.6f - 1.2f, 0, static_cast<float>(n % 23) * 0.4f};
+            // Spread over the spawn point's direction volume so the crowd is not one point. Outside it
+            // a reused blob keeps the facing it died with and walks off the lane, and a crowd that has
+            // left the traps costs a fraction of one that runs through them.
+            const Vec3 at = start + spawnRight * (static_cast<float>(n % 5) * 0.6f - 1.2f) +
+                            spawnForward * (static_cast<float>(n % 7) * 0.25f);
             enemy->GetTransform().SetPosition(at);
             enemy->rb->MovePosition(at);
             enemy->ApplyPreset(presets[static_cast<std::size_t>(n) % kinds]);
@@ -79,6 +86,8 @@ private:
     int live;
     int presetKinds;
     int spawned = 0;
+    Vec3 spawnForward = Vec3::Forward();
+    Vec3 spawnRight = Vec3::Right();
     std::filesystem::path folder;
     Log::Sink previousSink;
     std::unique_ptr<Engine> engine;
