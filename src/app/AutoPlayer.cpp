@@ -13,6 +13,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
 #include "services/RvModal.h"
+#include "ui/AlertManager.h"
 #include "ui/TapScreenTutorial.h"
 #include "ui/TutorialController.h"
 #include "ui/UpgradeModal.h"
@@ -105,6 +106,9 @@ void AutoPlayer::Start() {
     nextDecision = stageStart;
     lastWatch = stageStart;
     lastTotalMoney = ToDouble(GameManager::GameData().TotalMoney);
+    hud = GetEngine().FindObject("GameCanvas");
+    offerWindows = GetEngine().FindObject("RvManager");
+    if (AlertManager::HasInstance()) alerts = AlertManager::Instance().Owner();
     // The player sees every kill and every blob that reaches the finish.
     if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) {
         Ref<AutoPlayer> self(this);
@@ -139,7 +143,15 @@ void AutoPlayer::Press(Vec2 pointer) {
     input.QueuePointerUp(pointer);
 }
 
-bool AutoPlayer::TapButton(std::string_view name) { return TapButton(GetEngine().FindObject(name)); }
+const GameObject* AutoPlayer::OnScreen(std::string_view name) const {
+    const GameObject* found = nullptr;
+    for (const GameObject* root : {hud.Get(), offerWindows.Get(), alerts.Get()}) {
+        if (root && !root->IsDestroyRequested() && (found = root->Find(name))) break;
+    }
+    return found;
+}
+
+bool AutoPlayer::TapButton(std::string_view name) { return TapButton(OnScreen(name)); }
 
 bool AutoPlayer::TapButton(const GameObject* object) {
     UiSystem* ui = UiSystem::Find(GetEngine());
@@ -210,7 +222,7 @@ bool AutoPlayer::HandleAdPage() {
 }
 
 bool AutoPlayer::ClaimOffer() {
-    const GameObject* claim = GetEngine().FindObject("RvClaimButton");
+    const GameObject* claim = OnScreen("RvClaimButton");
     const RvModal* offer = nullptr;
     for (const GameObject* node = claim; node && !offer; node = node->Parent()) offer = node->GetComponent<RvModal>();
     // Past the window's guard against stray taps.
@@ -236,9 +248,8 @@ bool AutoPlayer::WatchAdForUpgrade() {
 }
 
 bool AutoPlayer::UseUpgradeMenu() {
-    Engine& engine = GetEngine();
-    const GameObject* badge = engine.FindObject("LeftColumn/UpgradesButton/Badge");
-    const GameObject* menu = engine.FindObject("UpgradeModal");
+    const GameObject* badge = OnScreen("LeftColumn/UpgradesButton/Badge");
+    const GameObject* menu = OnScreen("UpgradeModal");
     if (!menu || !menu->ActiveInHierarchy()) return badge && badge->ActiveInHierarchy() && TapButton("LeftColumn/UpgradesButton");
     // The cheapest affordable row (by `Upgrades` index), then close.
     const struct {
@@ -300,7 +311,7 @@ std::vector<UpgradeOffer> AutoPlayer::RunningOffers(const GameController& contro
          level && data.SpeedLevel < level->MaxSpeedLevel(), false, &GameData::SpeedLevel},
     };
     for (UpgradeOffer& offer : offers) {
-        const GameObject* button = GetEngine().FindObject(offer.button);
+        const GameObject* button = OnScreen(offer.button);
         const UiButton* face = button && button->ActiveInHierarchy() ? button->GetComponent<UiButton>() : nullptr;
         offer.available = offer.available && face;
         offer.pressable = offer.available && face->CanPress();
@@ -321,7 +332,7 @@ bool AutoPlayer::BuyRunningUpgrade(GameController& controller) {
 }
 
 bool AutoPlayer::CompleteTutorial() {
-    const GameObject* root = GetEngine().FindObject("Tutorial");
+    const GameObject* root = OnScreen("Tutorial");
     const TutorialController* tutorial = root ? root->GetComponent<TutorialController>() : nullptr;
     if (!tutorial || !tutorial->IsActiveAndEnabled() || tutorial->Progress() != 0) return false;
     const UiButton* focused = tutorial->addEnemyButton.Get();
@@ -335,7 +346,7 @@ bool AutoPlayer::CompleteTutorial() {
 }
 
 bool AutoPlayer::DismissTapHint() {
-    const GameObject* root = GetEngine().FindObject("TapScreenTutorial");
+    const GameObject* root = OnScreen("TapScreenTutorial");
     const TapScreenTutorial* hint = root ? root->GetComponent<TapScreenTutorial>() : nullptr;
     if (!hint || !hint->IsActive() || hint->WillDismiss()) return false;
     Press(kPlayArea);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 
 #include <functional>
 #include <string>
@@ -71,6 +72,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The named object of the HUD, an offer window or a reward window: the player looks at the screen, never
+    // through the crowd of blobs and splats, which a search of the whole scene would walk.
+    const GameObject* OnScreen(std::string_view name) const;
     // An instant click: down and up before the next frame reads them.
     void Press(Vec2 pointer);
     // Presses the named active button when it can be pressed and is what a finger there would hit.
@@ -107,4 +111,7 @@ private:
     int leaksSeen = 0;
     double nextAdCheck = 0;  // real time
     double nextUpgradeAd = 0;
+    Ref<GameObject> hud;           // the scene's HUD canvas, whose windows hold the buttons
+    Ref<GameObject> offerWindows;  // where the offer windows open
+    Ref<GameObject> alerts;        // where the reward windows open, over every scene
 };
