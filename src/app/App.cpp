@@ -87,6 +87,7 @@ void ShowWindowAtStart(Engine& engine, const std::string& name) {
 }
 
 int RunHeadless(Engine& engine, const CommandLine& commandLine) {
+    engine.SetFramesDrawn(false);
     engine.LoadScene(static_cast<int>(GameScene::Loading));
     if (commandLine.frames) {
         engine.Run(static_cast<int>(*commandLine.frames), commandLine.frameTime);

@@ -466,6 +466,7 @@ int RunBalanceReport(const CommandLine& commandLine) {
     std::vector<StageRecord> stages;
     {
         Engine engine(EngineSettings{commandLine.assetsDir, commandLine.seed});
+        engine.SetFramesDrawn(false);
         InstallAudio(engine, true);
         RegisterGameContent(engine, true);
         BalanceRecorder recorder(engine);

@@ -30,6 +30,8 @@ struct Time;
 //                a behaviour whose OnCreate ran)
 //
 // Only an enabled behaviour on an object active in the hierarchy gets Start, updates and contacts.
+// A behaviour marked picture-only gets no FixedUpdate, Update or LateUpdate while the engine draws
+// no frames (see Engine::SetFramesDrawn); its other hooks run as usual.
 class Behaviour : public Object {
 public:
     ~Behaviour() override = default;
@@ -66,6 +68,11 @@ protected:
     virtual void OnTriggerEnter(const Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
+    // For a behaviour whose updates only change how things look, which nothing in play reads: with
+    // no frame drawn, they would be work for nobody. It must look right again from its first update
+    // after frames are drawn again.
+    void MarkPictureOnly() { idleHooks |= kPictureOnly; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -73,6 +80,7 @@ private:
     static constexpr unsigned char kIdleFixedUpdate = 1;
     static constexpr unsigned char kIdleUpdate = 2;
     static constexpr unsigned char kIdleLateUpdate = 4;
+    static constexpr unsigned char kPictureOnly = 8;
 
     GameObject* owner = nullptr;
     Transform* transform = nullptr;
@@ -82,7 +90,7 @@ private:
     bool created = false;
     bool live = false;     // OnEnable delivered and no OnDisable since
     bool started = false;
-    unsigned char idleHooks = 0;  // the kIdle hooks this class does not override
+    unsigned char idleHooks = 0;  // the kIdle hooks this class does not override, and kPictureOnly
     bool destroyRequested = false;
     std::size_t liveSlot = 0;  // index in the engine's list of live behaviours
 };

@@ -34,10 +34,11 @@ bool Engine::HasCurrent() { return currentEngine != nullptr; }
 template <unsigned char IdleBit, typename Hook>
 void Engine::ForEachLive(Hook hook) {
     // Behaviours that go live during the pass wait for the next one.
+    const unsigned char skip = framesDrawn ? IdleBit : IdleBit | Behaviour::kPictureOnly;
     const std::size_t count = liveBehaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* behaviour = liveBehaviours[i];
-        if (behaviour && behaviour->started && !(behaviour->idleHooks & IdleBit)) hook(*behaviour);
+        if (behaviour && behaviour->started && !(behaviour->idleHooks & skip)) hook(*behaviour);
     }
 }
 

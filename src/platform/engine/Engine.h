@@ -44,6 +44,7 @@ struct EngineSettings {
 //   6. LateUpdate of every live behaviour.
 //   7. Deferred destroys are carried out; a requested scene change is applied.
 //   8. Render and present (only when a presenter is installed; never headless).
+// While frames are not drawn, picture-only behaviours (Behaviour::MarkPictureOnly) get no updates.
 class Engine {
 public:
     explicit Engine(EngineSettings settings = {});
@@ -65,6 +66,11 @@ public:
     void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
     int ScreenRefreshRate() const { return screenRefreshRate; }
     void SetScreenRefreshRate(int hz) { screenRefreshRate = hz; }
+
+    // Whether the frames are drawn: on unless a run shows nothing (headless). A run that draws only
+    // its last frame (a screenshot) keeps it on, since what the picture shows grows over many frames.
+    void SetFramesDrawn(bool drawn) { framesDrawn = drawn; }
+    bool FramesDrawn() const { return framesDrawn; }
 
     // Platform layers plug in here: the physics step (seconds) and the renderer's present.
     void SetPhysicsStep(std::function<void(float)> step) { physicsStep = std::move(step); }
@@ -174,6 +180,7 @@ private:
     double fixedAccumulator = 0;
     int targetFrameRate = -1;
     bool waitForWorkers = false;
+    bool framesDrawn = true;
     int screenRefreshRate = 60;
     std::function<void(float)> physicsStep;
     std::function<void()> presenter;

@@ -8,6 +8,10 @@
 
 // A small particle emitter: bursts of N and continuous emission that can be switched on and off.
 // Particles are simulated here (position, velocity, age) so the renderer only draws them.
+//
+// While the engine draws no frames, particles only age: each is still born and dies when it would,
+// drawing the same numbers from the engine's random source (which play shares), but nothing moves.
+// One born then is placed at the emitter, going straight up, at the first update that is drawn.
 class ParticleSystem : public Behaviour {
 public:
     struct Particle {
@@ -16,6 +20,7 @@ public:
         float age = 0;
         float lifetime = 1;
         float size = 0.2f;
+        bool placed = true;  // false: born while no frame was drawn, not yet where it is seen
     };
 
     // Authored look and motion.
@@ -45,9 +50,11 @@ protected:
 
 private:
     void Spawn();
+    void PlaceUnplaced();
 
     bool emitting = false;
     float emitCredit = 0;
     int emittedTotal = 0;
+    bool anyUnplaced = false;
     std::vector<Particle> particles;
 };

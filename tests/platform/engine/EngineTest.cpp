@@ -37,6 +37,12 @@ private:
     std::vector<std::string>& journal;
 };
 
+// A recorder whose updates only change the picture.
+class PictureRecorder : public Recorder {
+public:
+    PictureRecorder(std::vector<std::string>& journal, std::string label) : Recorder(journal, std::move(label)) { MarkPictureOnly(); }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     // Before the engine: behaviours still write to it while the engine destroys them.
@@ -72,6 +78,24 @@ TEST_F(EngineTest, HooksRunInTheDocumentedOrderOverALifetime) {
     EXPECT_TRUE(Take().empty());  // deferred
     engine.Step(0.02f);
     EXPECT_EQ(Take(), (Journal{"r:FixedUpdate", "r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
+}
+
+TEST_F(EngineTest, PictureOnlyBehavioursGetNoUpdatesWhileNoFrameIsDrawn) {
+    GameObject& object = engine.CreateObject("A");
+    object.AddComponent<Recorder>(journal, "play");
+    object.AddComponent<PictureRecorder>(journal, "look");
+    Take();
+
+    engine.SetFramesDrawn(false);
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Journal{"play:Start", "look:Start", "play:FixedUpdate", "play:Update", "play:LateUpdate"}));
+    object.SetActive(false);
+    object.SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"play:OnDisable", "look:OnDisable", "play:OnEnable", "look:OnEnable"})) << "other hooks still run";
+
+    engine.SetFramesDrawn(true);
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Journal{"play:FixedUpdate", "look:FixedUpdate", "play:Update", "look:Update", "play:LateUpdate", "look:LateUpdate"}));
 }
 
 TEST_F(EngineTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
