@@ -24,12 +24,16 @@ constexpr float kDashFactor = 5;
 constexpr double kImmuneSeconds = 0.5;
 constexpr float kHurtScale = 0.7f;
 
-// A copy of the list: a watcher may subscribe another.
+// Each watcher is moved aside while it runs, rather than the list copied (a copy per kill): a
+// watcher may subscribe another, which can move the list, and the newcomer waits for the next event.
 template <typename... Args>
-void Notify(const std::vector<std::function<void(Args...)>>& watchers, const std::remove_cvref_t<Args>&... args) {
-    const auto copy = watchers;
-    for (const auto& watcher : copy) {
+void Notify(std::vector<std::function<void(Args...)>>& watchers, const std::remove_cvref_t<Args>&... args) {
+    const std::size_t count = watchers.size();
+    for (std::size_t i = 0; i < count && i < watchers.size(); ++i) {
+        std::function<void(Args...)> watcher = std::move(watchers[i]);
+        watchers[i] = nullptr;
         if (watcher) watcher(args...);
+        if (i < watchers.size() && !watchers[i]) watchers[i] = std::move(watcher);
     }
 }
 }  // namespace

@@ -85,7 +85,7 @@ bool Scheduler::IsRunning(RoutineHandle handle) const {
                        [&](const RoutineEntry& e) { return e.id == handle.id && !e.done; });
 }
 
-DelayedCallHandle Scheduler::Call(double delay, std::function<void()> action, bool unscaled, LifeToken owner) {
+DelayedCallHandle Scheduler::Call(double delay, InlineFunction<void()> action, bool unscaled, LifeToken owner) {
     const bool hasOwner = !owner.expired();
     const double now = unscaled ? clock.realTime : clock.gameTime;
     delayed.push_back({nextId++, now + delay, unscaled, std::move(action), std::move(owner), hasOwner, false});
@@ -135,7 +135,7 @@ void Scheduler::Advance() {
         if (now < entry.dueTime) continue;
         entry.done = true;
         // Move the action out first: it may schedule new calls and grow the vector.
-        std::function<void()> action = std::move(entry.action);
+        InlineFunction<void()> action = std::move(entry.action);
         action();
     }
     std::erase_if(delayed, [](const DelayedEntry& e) { return e.done; });

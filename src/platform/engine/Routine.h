@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/engine/InlineFunction.h"
 #include "platform/engine/Object.h"
 
 #include <coroutine>
@@ -101,7 +102,7 @@ public:
 
     // Calls `action` once `delay` seconds have passed (game time, or real time when unscaled),
     // unless cancelled first or `owner` (when given) has died.
-    DelayedCallHandle Call(double delay, std::function<void()> action, bool unscaled = false,
+    DelayedCallHandle Call(double delay, InlineFunction<void()> action, bool unscaled = false,
                            LifeToken owner = {});
     void Cancel(DelayedCallHandle handle);
     bool IsPending(DelayedCallHandle handle) const;
@@ -125,7 +126,7 @@ private:
         uint64_t id;
         double dueTime;
         bool unscaled;
-        std::function<void()> action;
+        InlineFunction<void()> action;
         LifeToken owner;
         bool hasOwner;
         bool done;

@@ -70,17 +70,17 @@ TweenHandle TweenHandle::SetTarget(LifeToken target, const void* key) const {
     return *this;
 }
 
-TweenHandle TweenHandle::OnStart(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnStart(InlineFunction<void()> callback) const {
     if (auto* tween = TweenRunner::Find(*this)) tween->onStart = std::move(callback);
     return *this;
 }
 
-TweenHandle TweenHandle::OnUpdate(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnUpdate(InlineFunction<void()> callback) const {
     if (auto* tween = TweenRunner::Find(*this)) tween->onUpdate = std::move(callback);
     return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnComplete(InlineFunction<void()> callback) const {
     if (auto* tween = TweenRunner::Find(*this)) tween->onComplete = std::move(callback);
     return *this;
 }
@@ -100,7 +100,7 @@ bool TweenHandle::IsActive() const {
 
 // --- creating ------------------------------------------------------------------------------------
 
-TweenHandle TweenRunner::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+TweenHandle TweenRunner::To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float endValue,
                             float duration) {
     if (!getter || !setter) {
         Log::Error("tween: a float tween needs both a getter and a setter");
@@ -109,7 +109,7 @@ TweenHandle TweenRunner::To(std::function<float()> getter, std::function<void(fl
     return Add(Track<float>{std::move(getter), std::move(setter), 0, endValue}, duration);
 }
 
-TweenHandle TweenRunner::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue,
+TweenHandle TweenRunner::To(InlineFunction<Vec3()> getter, InlineFunction<void(Vec3)> setter, Vec3 endValue,
                             float duration) {
     if (!getter || !setter) {
         Log::Error("tween: a Vec3 tween needs both a getter and a setter");
@@ -118,7 +118,7 @@ TweenHandle TweenRunner::To(std::function<Vec3()> getter, std::function<void(Vec
     return Add(Track<Vec3>{std::move(getter), std::move(setter), {}, endValue}, duration);
 }
 
-TweenHandle TweenRunner::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
+TweenHandle TweenRunner::To(InlineFunction<Color()> getter, InlineFunction<void(Color)> setter, Color endValue,
                             float duration) {
     if (!getter || !setter) {
         Log::Error("tween: a colour tween needs both a getter and a setter");
@@ -127,7 +127,7 @@ TweenHandle TweenRunner::To(std::function<Color()> getter, std::function<void(Co
     return Add(Track<Color>{std::move(getter), std::move(setter), {}, endValue}, duration);
 }
 
-TweenHandle TweenRunner::Value(float from, float to, float duration, std::function<void(float)> onUpdate) {
+TweenHandle TweenRunner::Value(float from, float to, float duration, InlineFunction<void(float)> onUpdate) {
     if (!onUpdate) {
         Log::Error("tween: a value tween needs an update callback");
         return {};

@@ -1,11 +1,11 @@
 #pragma once
 #include "platform/engine/Easing.h"
+#include "platform/engine/InlineFunction.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <variant>
 #include <vector>
 
@@ -54,10 +54,10 @@ public:
     // Binds the tween to an object's lifetime; `key` (usually the object's address) groups the
     // tweens that TweenRunner::KillTarget(key) ends.
     TweenHandle SetTarget(LifeToken target, const void* key = nullptr) const;
-    TweenHandle OnStart(std::function<void()> callback) const;
+    TweenHandle OnStart(InlineFunction<void()> callback) const;
     // After every value the tween sets.
-    TweenHandle OnUpdate(std::function<void()> callback) const;
-    TweenHandle OnComplete(std::function<void()> callback) const;
+    TweenHandle OnUpdate(InlineFunction<void()> callback) const;
+    TweenHandle OnComplete(InlineFunction<void()> callback) const;
 
     // Ends the tween where it stands, or with Complete() when `complete` is set.
     void Kill(bool complete = false) const;
@@ -82,14 +82,14 @@ public:
     TweenRunner(const TweenRunner&) = delete;
     TweenRunner& operator=(const TweenRunner&) = delete;
 
-    TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+    TweenHandle To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float endValue,
                    float duration);
-    TweenHandle To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue,
+    TweenHandle To(InlineFunction<Vec3()> getter, InlineFunction<void(Vec3)> setter, Vec3 endValue,
                    float duration);
-    TweenHandle To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
+    TweenHandle To(InlineFunction<Color()> getter, InlineFunction<void(Color)> setter, Color endValue,
                    float duration);
     // A float going from `from` to `to`, handed to `onUpdate` every frame.
-    TweenHandle Value(float from, float to, float duration, std::function<void(float)> onUpdate);
+    TweenHandle Value(float from, float to, float duration, InlineFunction<void(float)> onUpdate);
 
     // Once per frame. Never allocates: new tweens pay for their storage when they are created.
     void Advance(float scaledDelta, float unscaledDelta);
@@ -107,17 +107,17 @@ private:
 
     template <typename T>
     struct Track {
-        std::function<T()> getter;  // empty: `from` is fixed
-        std::function<void(T)> setter;
+        InlineFunction<T()> getter;  // empty: `from` is fixed
+        InlineFunction<void(T)> setter;
         T from;
         T to;
     };
 
     struct Tween {
         std::variant<Track<float>, Track<Vec3>, Track<Color>> track;
-        std::function<void()> onStart;
-        std::function<void()> onUpdate;
-        std::function<void()> onComplete;
+        InlineFunction<void()> onStart;
+        InlineFunction<void()> onUpdate;
+        InlineFunction<void()> onComplete;
         LifeToken target;
         const void* targetKey = nullptr;
         Ease ease = kDefaultEase;
