@@ -175,8 +175,13 @@ void Enemy::Release() {
 void Enemy::ShowSplat() {
     if (!preset) return;
     const Vec3 at = GetTransform().Position();
-    GameObject* splat = GetEngine().Instantiate(splatEffect, Vec3{at.x, 0.29f, at.z}, Quat::Identity());
-    if (SplatEffect* effect = splat ? splat->GetComponent<SplatEffect>() : nullptr) {
-        effect->SetColor(preset->material, preset->splatColor);
+    const Vec3 spot{at.x, 0.29f, at.z};
+    EnemyManager* spawner = GameManager::Instance().EnemyManager();
+    SplatEffect* effect = nullptr;
+    if (SplatPool* pool = spawner ? spawner->Splats(splatEffect) : nullptr) {
+        effect = pool->Show(spot);
+    } else if (GameObject* splat = GetEngine().Instantiate(splatEffect, spot, Quat::Identity())) {
+        effect = splat->GetComponent<SplatEffect>();
     }
+    if (effect) effect->SetColor(preset->material, preset->splatColor);
 }

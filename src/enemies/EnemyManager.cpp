@@ -46,6 +46,11 @@ void EnemyManager::Start() {
     canSpawnGolden = data.Stage > 1;
 }
 
+SplatPool* EnemyManager::Splats(const std::string& templatePath) {
+    if (!splatPool) splatPool.emplace(GetEngine(), templatePath);
+    return splatPool->TemplatePath() == templatePath ? &*splatPool : nullptr;
+}
+
 void EnemyManager::OnEnemyUpgrade(int level) {
     if (level == 1) enemyCount = 1;
     enemyPerSecond = SpawnRateForLevel(level);

@@ -1,5 +1,6 @@
 #pragma once
 #include "enemies/EnemyPreset.h"
+#include "enemies/SplatPool.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/ObjectPool.h"
@@ -37,6 +38,9 @@ public:
     void UpdateSpeed(float value);
     void SetSpawnPoint(Vec3 position) { spawnPoint = position; }
     Enemy* DupeEnemy(std::shared_ptr<const EnemyPreset> preset, Vec3 position, float pathDistanceTime);
+
+    // The pool of the lane's splats made from `templatePath`; one kind is pooled, another gives nullptr.
+    SplatPool* Splats(const std::string& templatePath);
 
     float Luck() const { return luck; }
     void SetLuck(float value) { luck = value; }
@@ -78,4 +82,5 @@ private:
     std::vector<std::shared_ptr<const EnemyPreset>> presets;
     bool canSpawnGolden = false;
     float luck = 1;
+    std::optional<SplatPool> splatPool;
 };

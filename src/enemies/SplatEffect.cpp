@@ -6,9 +6,20 @@
 #include <fmt/format.h>
 
 void SplatEffect::OnCreate() {
+    if (const Decal* decal = splatDecal.Get()) {
+        authoredSize = decal->size;
+        authoredFade = decal->fadeFactor;
+    }
+}
+
+void SplatEffect::OnEnable() {
     Engine& engine = GetEngine();
     Random& random = engine.GetRandom();
+    if (ParticleSystem* particles = particleSystem.Get()) particles->Clear();
     if (Decal* decal = splatDecal.Get()) {
+        // A reused stain starts as small and as opaque as a new one.
+        decal->size = authoredSize;
+        decal->fadeFactor = authoredFade;
         decal->GetTransform().SetEulerAngles({90, 0, static_cast<float>(random.Range(0, 360))});
         Ref<Decal> target(decal);
         const float finalSize = random.Range(0.8f, 1.1f);
@@ -23,7 +34,13 @@ void SplatEffect::OnCreate() {
             .SetEase(Ease::OutBack)
             .SetTarget(Life(), this);
     }
-    engine.GetScheduler().Call(3.0, [this] { Clear(); }, false, Life());
+    clearCall = engine.GetScheduler().Call(3.0, [this] { Clear(); }, false, Life());
+}
+
+void SplatEffect::OnDisable() {
+    // Nothing of this showing may play on into the next.
+    GetEngine().Tweens().KillTarget(this);
+    GetEngine().GetScheduler().Cancel(clearCall);
 }
 
 void SplatEffect::SetColor(MaterialRef particleMaterial, Color color) {
@@ -38,7 +55,7 @@ void SplatEffect::SetColor(MaterialRef particleMaterial, Color color) {
 void SplatEffect::Clear() {
     Ref<Decal> target(splatDecal);
     if (Decal* decal = target.Get()) decal->fadeFactor = 1;
-    Ref<GameObject> self(Owner());
+    Ref<SplatEffect> self(this);
     GetEngine()
         .Tweens()
         .Value(1, 0, 0.5f,
@@ -49,6 +66,11 @@ void SplatEffect::Clear() {
         .SetEase(Ease::InCirc)
         .SetTarget(Life(), this)
         .OnComplete([self] {
-            if (self) self->GetEngine().Destroy(*self);
+            if (!self) return;
+            if (self->onFaded) {
+                self->onFaded(*self);
+            } else {
+                self->GetEngine().Destroy(self->Owner());
+            }
         });
 }

@@ -242,6 +242,15 @@ void Engine::Destroy(GameObject& object, float delay) {
     scheduler.Call(delay, [this, target] { Destroy(*target); }, false, life);
 }
 
+void Engine::StartAgainOnActivation(GameObject& object) {
+    if (object.ActiveInHierarchy()) {
+        Log::Error("'{}' is still active: only a switched-off object can start again", object.Name());
+        return;
+    }
+    for (const auto& component : object.components) component->started = false;
+    for (const auto& child : object.children) StartAgainOnActivation(*child);
+}
+
 void Engine::DontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
     while (root->parent) root = root->parent;

@@ -111,6 +111,9 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Behaviour& behaviour);
     void Destroy(GameObject& object, float delay);
+    // For pools: once `object`, which must be switched off, is switched on again, each behaviour of
+    // its hierarchy runs Start again before its next update, just as a fresh copy's would.
+    void StartAgainOnActivation(GameObject& object);
     // Moves a root object into the persistent root, which survives scene changes.
     void DontDestroyOnLoad(GameObject& object);
     Scene& PersistentScene() { return *persistent; }

@@ -38,6 +38,11 @@ public:
     bool playOnEnable = false;
 
     void Emit(int count);
+    // Drops every particle in flight, so a pooled effect shown again starts empty.
+    void Clear() {
+        particles.clear();
+        emitCredit = 0;
+    }
     void Play() { emitting = true; }
     void Stop() { emitting = false; }
     bool IsEmitting() const { return emitting; }

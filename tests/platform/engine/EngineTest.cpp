@@ -138,6 +138,47 @@ TEST_F(EngineTest, DisabledBehaviourGetsNoUpdatesAndResumesWithoutASecondStart) 
     EXPECT_EQ(Take(), (Journal{"r:OnEnable", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
 }
 
+// A pooled copy taken again must start in the same order, relative to new copies, as a fresh one.
+TEST_F(EngineTest, AnObjectMarkedToStartAgainStartsLikeAFreshCopyWhenSwitchedOn) {
+    GameObject& pooled = engine.CreateObject("Pooled");
+    pooled.AddComponent<Recorder>(journal, "p");
+    GameObject& child = engine.CreateObject("Child", &pooled);
+    child.AddComponent<Recorder>(journal, "c");
+    engine.Step(0.02f);
+    pooled.SetActive(false);
+    Take();
+
+    // Still on: refused, so a live behaviour never starts twice.
+    GameObject& busy = engine.CreateObject("Busy");
+    busy.AddComponent<Recorder>(journal, "b");
+    engine.Step(0.02f);
+    Take();
+    {
+        LogCapture log;
+        engine.StartAgainOnActivation(busy);
+        EXPECT_TRUE(log.Contains("still active")) << log.All();
+    }
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Journal{"b:FixedUpdate", "b:Update", "b:LateUpdate"}));
+
+    engine.StartAgainOnActivation(pooled);
+    pooled.SetActive(true);
+    GameObject& fresh = engine.CreateObject("Fresh");
+    fresh.AddComponent<Recorder>(journal, "f");
+    EXPECT_EQ(Take(), (Journal{"p:OnEnable", "c:OnEnable", "f:OnCreate", "f:OnEnable"}));
+    engine.Step(0.02f);
+    const Journal frame = Take();
+    const Journal starts(frame.begin(), frame.begin() + 3);
+    EXPECT_EQ(starts, (Journal{"p:Start", "c:Start", "f:Start"}));
+
+    // Switched off and on again without the mark: no second start, as for any object.
+    pooled.SetActive(false);
+    pooled.SetActive(true);
+    Take();
+    engine.Step(0.02f);
+    for (const std::string& entry : Take()) EXPECT_EQ(entry.find(":Start"), std::string::npos) << entry;
+}
+
 TEST_F(EngineTest, DestroyIsDeferredAndReferencesReadEmptyAfterwards) {
     GameObject& object = engine.CreateObject("Doomed");
     GameObject& child = engine.CreateObject("Child", &object);
