@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace {
 constexpr int kInitialCapacity = 4;
 constexpr int kMostKept = 100;
@@ -58,8 +60,10 @@ Ref<UiLabel> MoneyTextController::CreateLabel() {
     return label;
 }
 
-std::string MoneyTextController::Text(const BigAmount& amount, bool isGold) {
-    return fmt::format(fmt::runtime(isGold ? GoldFormat : MoneyFormat), IdleUtils::FormatNumber(amount));
+void MoneyTextController::WriteText(std::string& text, const BigAmount& amount, bool isGold) {
+    // Written over the label's own text, whose storage stays: a kill costs no new string.
+    text.clear();
+    fmt::format_to(std::back_inserter(text), fmt::runtime(isGold ? GoldFormat : MoneyFormat), IdleUtils::FormatNumber(amount));
 }
 
 bool MoneyTextController::MergeInto(const BigAmount& amount, Vec3 position, bool isGold) {
@@ -68,7 +72,7 @@ bool MoneyTextController::MergeInto(const BigAmount& amount, Vec3 position, bool
     for (Open& o : open) {
         if (o.isGold != isGold || GroundDistance(o.position, position) > kMergeRadius) continue;
         o.total = o.total + amount;
-        o.label->text = Text(o.total, isGold);
+        WriteText(o.label->text, o.total, isGold);
         // Once grown in, it pops a little with each payout it takes.
         if (now - o.shownAt > kGrowIn) {
             Transform& transform = o.label->Owner().GetTransform();
@@ -89,7 +93,7 @@ void MoneyTextController::ShowText(const BigAmount& amount, Vec3 position, bool 
     if (!label) return;
     open.push_back({label, position, amount, isGold, Clock().Now()});
 
-    label->text = Text(amount, isGold);
+    WriteText(label->text, amount, isGold);
     Transform& transform = label->Owner().GetTransform();
     transform.SetPosition({position.x, kShowY, position.z});
     transform.SetLocalScale(Vec3::Zero());

@@ -52,7 +52,7 @@ private:
     void BuildPool();
     Ref<UiLabel> CreateLabel();
     bool MergeInto(const BigAmount& amount, Vec3 position, bool isGold);
-    static std::string Text(const BigAmount& amount, bool isGold);
+    static void WriteText(std::string& text, const BigAmount& amount, bool isGold);
 
     std::optional<ObjectPool<Ref<UiLabel>>> moneyTextPool;
     bool templateReported = false;
