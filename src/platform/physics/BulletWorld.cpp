@@ -1,6 +1,7 @@
 #include "platform/physics/BulletWorld.h"
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/PhysicsBindings.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -48,6 +49,7 @@ BulletWorld::BulletWorld()
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       configuration.get())) {
+    BulletMemory::Install();  // already done before main; this keeps it linked in
     triggerContacts.Install(*dispatcher, *configuration);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     // Stretch each moving leaf ahead by its half size: a walking crowd then rebuilds far fewer leaves.

@@ -1,5 +1,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -458,6 +459,51 @@ TEST_F(PhysicsTest, SwitchedBackOnAColliderRejoinsWhereItsTransformIsAndEntersAg
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(&found[0]->Owner(), &blob.object);
     EXPECT_EQ(world.BodyCount(), 2u);
+}
+
+// Blobs leave the world when they die and join it again from their pool: Bullet then works in freed
+// and reused memory, which must carry no contact from an earlier use and cost no new blocks.
+TEST_F(PhysicsTest, BodiesPooledOverAndOverGetOnlyFreshContactsAndNoNewMemory) {
+    Volume volume = FixedVolume("Volume", {0, 0, 0}, {14, 2, 2});
+    Volume other = FixedVolume("Other", {0, 0, 6}, {14, 2, 2});
+    std::vector<Volume> blobs;
+    // Side by side, apart from each other, so each hears only the volumes.
+    auto spot = [](int i, float z) { return Vec3{-5.25f + 1.5f * static_cast<float>(i), 0, z}; };
+    for (int i = 0; i < 8; ++i) blobs.push_back(Mover("Blob" + std::to_string(i), spot(i, 0)));
+    auto placeAll = [&](float z) {
+        for (int i = 0; i < 8; ++i) blobs[static_cast<std::size_t>(i)].object.GetTransform().SetPosition(spot(i, z));
+    };
+    auto switchAll = [&](bool on) {
+        for (Volume& blob : blobs) blob.object.SetActive(on);
+    };
+    Steps(2);
+    for (const Volume& blob : blobs) ASSERT_EQ(blob.log.Count(), 1);
+
+    BulletMemory::Counts atCycle10;
+    for (int cycle = 0; cycle < 30; ++cycle) {
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        if (cycle == 10) atCycle10 = BulletMemory::Read();
+        // Off while inside: nothing is heard while switched off, even when moved through another volume.
+        switchAll(false);
+        placeAll(6);
+        Steps(2);
+        placeAll(20);
+        // Back on away from both: no old pair may report.
+        switchAll(true);
+        Steps(2);
+        for (const Volume& blob : blobs) EXPECT_EQ(blob.log.Count(), 1 + cycle);
+        EXPECT_EQ(other.log.Count(), 0);
+        // Off, then back on inside: one new entry each.
+        switchAll(false);
+        placeAll(0);
+        switchAll(true);
+        Steps(2);
+        for (const Volume& blob : blobs) EXPECT_EQ(blob.log.Count(), 2 + cycle);
+    }
+    EXPECT_EQ(volume.log.Count(), 8 * 31);
+    const BulletMemory::Counts now = BulletMemory::Read();
+    EXPECT_GT(now.reused, atCycle10.reused) << "Bullet's blocks go through the lists";
+    EXPECT_EQ(now.fromSystem, atCycle10.fromSystem) << "freed proxies and tree nodes are reused";
 }
 
 TEST_F(PhysicsTest, PairsThatNeverReport) {
