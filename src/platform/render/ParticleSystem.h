@@ -42,6 +42,7 @@ public:
     void Clear() {
         particles.clear();
         emitCredit = 0;
+        anyUnplaced = false;
     }
     void Play() { emitting = true; }
     void Stop() { emitting = false; }
