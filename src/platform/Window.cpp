@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 bool Set(const char* variable) {
@@ -30,6 +34,20 @@ void RequestContext(int samples) {
 // A frame guessed before the window manager has told us its own: a title bar and thin edges.
 constexpr int kGuessedTitleBar = 40;
 constexpr int kGuessedEdge = 4;
+
+// A software rasteriser allocates its vertex and binning memory afresh every frame and frees it
+// at the end. Left to itself, glibc hands that memory back to the kernel after a frame and the next
+// frame faults it in again, thousands of pages a frame on a crowded level. Freed memory stays in the
+// process instead: below this much at the heap's top, and every block below the mapping size comes
+// from the heap.
+void KeepFreedMemoryForTheDriver() {
+#ifdef __GLIBC__
+    constexpr int kKeptTop = 256 << 20;
+    constexpr int kMappedBlock = 32 << 20;  // glibc's largest on 64 bits
+    mallopt(M_TRIM_THRESHOLD, kKeptTop);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlock);
+#endif
+}
 
 PixelRect UsableBounds(int display) {
     SDL_Rect area;
@@ -84,6 +102,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     if (const PixelRect usable = UsableBounds(0); !settings.hidden && usable.width > 0) {
         place = PlaceWindow(settings.width, settings.height, usable, kGuessedTitleBar, kGuessedEdge, kGuessedEdge, kGuessedEdge);
     }
+    KeepFreedMemoryForTheDriver();
     for (const int samples : {4, 0}) {
         RequestContext(samples);
         self->window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
