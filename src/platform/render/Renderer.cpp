@@ -16,8 +16,8 @@ ShaderProgram MakeProgram(const ShaderSource& source) { return ShaderProgram(sou
 void SetVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void SetRgb(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
-// Points `count` vec4 instance attributes, starting at `firstLocation`, at `buffer` + `offset`.
-void PointInstanceAttributes(GLuint buffer, GLuint firstLocation, GLuint count, std::size_t stride, std::size_t offset) {
+// Points `count` vec4 attributes, starting at `firstLocation`, at `buffer` + `offset`.
+void PointVec4Attributes(GLuint buffer, GLuint firstLocation, GLuint count, std::size_t stride, std::size_t offset) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     for (GLuint i = 0; i < count; ++i) {
         glVertexAttribPointer(firstLocation + i, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
@@ -73,11 +73,7 @@ Renderer::Renderer(Engine& engine)
 
     lineArray = MakeGlVertexArray();
     glBindVertexArray(lineArray.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, lineVertices.Get());
-    for (GLuint i = 0; i < 3; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<const void*>(i * 4 * sizeof(float)));
-    }
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
     glBindVertexArray(0);
 }
 
@@ -134,20 +130,8 @@ void Renderer::DrawScene(Camera& camera) {
     const Vec3 eyeRight = eye.Right();
     const Vec3 eyeUp = eye.Up();
 
-    // One upload for every mesh batch, one for every decal batch.
-    meshStaging.clear();
-    meshBatchStart.clear();
-    for (const MeshBatch& batch : frame.meshBatches) {
-        meshBatchStart.push_back(meshStaging.size());
-        meshStaging.insert(meshStaging.end(), batch.instances.begin(), batch.instances.end());
-    }
-    meshInstances.Upload(meshStaging.data(), meshStaging.size() * sizeof(MeshInstance));
-    decalStaging.clear();
-    decalBatchStart.clear();
-    for (const DecalBatch& batch : frame.decalBatches) {
-        decalBatchStart.push_back(decalStaging.size());
-        decalStaging.insert(decalStaging.end(), batch.quads.begin(), batch.quads.end());
-    }
+    packed.Pack(frame);
+    const std::size_t base = stream.Write(packed.Bytes().data(), packed.Bytes().size());
 
     for (const ShaderProgram* program : {&meshProgram, &quadProgram, &particleProgram, &lineProgram}) {
         if (!program->Valid()) continue;
@@ -176,21 +160,22 @@ void Renderer::DrawScene(Camera& camera) {
     glEnable(GL_CULL_FACE);
     UseBlending(false);
     glDepthMask(GL_TRUE);
-    DrawMeshes(false);
+    DrawMeshes(false, base);
 
     glDisable(GL_CULL_FACE);
     UseBlending(true);
     glDepthMask(GL_FALSE);
-    DrawShadows();
-    DrawDecals();
+    DrawShadows(base);
+    DrawDecals(base);
     glEnable(GL_CULL_FACE);
-    DrawMeshes(true);
+    DrawMeshes(true, base);
     glDisable(GL_CULL_FACE);
-    DrawParticles();
-    DrawLines();
+    DrawParticles(base);
+    DrawLines(base);
+    stream.EndFrame();
 }
 
-void Renderer::DrawMeshes(bool blended) {
+void Renderer::DrawMeshes(bool blended, std::size_t base) {
     if (!meshProgram.Valid()) return;
     meshProgram.Use();
     for (std::size_t i = 0; i < frame.meshBatches.size(); ++i) {
@@ -198,57 +183,54 @@ void Renderer::DrawMeshes(bool blended) {
         if (batch.instances.empty() || batch.blended != blended) continue;
         glBindTexture(GL_TEXTURE_2D, textures.Get(batch.texture));
         const GpuMesh& mesh = *meshes[static_cast<std::size_t>(batch.mesh) * kMeshDetailCount + static_cast<std::size_t>(batch.detail)];
-        mesh.BindInstances(meshInstances.Get(), meshBatchStart[i] * sizeof(MeshInstance), sizeof(MeshInstance));
+        mesh.BindInstances(stream.Get(), base + packed.MeshBatchOffset(i), sizeof(MeshInstance));
         mesh.DrawInstanced(static_cast<int>(batch.instances.size()));
         ++stats.drawCalls;
         stats.meshInstances += batch.instances.size();
     }
 }
 
-void Renderer::DrawShadows() {
+void Renderer::DrawShadows(std::size_t base) {
     if (frame.shadows.empty() || !quadProgram.Valid()) return;
     quadProgram.Use();
     glBindTexture(GL_TEXTURE_2D, textures.White());
-    shadowInstances.Upload(frame.shadows.data(), frame.shadows.size() * sizeof(GroundQuad));
     glBindVertexArray(quadArray.Get());
-    PointInstanceAttributes(shadowInstances.Get(), 1, 4, sizeof(GroundQuad), 0);
+    PointVec4Attributes(stream.Get(), 1, 4, sizeof(GroundQuad), base + packed.ShadowOffset());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame.shadows.size()));
     ++stats.drawCalls;
     stats.shadows = frame.shadows.size();
 }
 
-void Renderer::DrawDecals() {
-    if (decalStaging.empty() || !quadProgram.Valid()) return;
+void Renderer::DrawDecals(std::size_t base) {
+    if (!quadProgram.Valid()) return;
     quadProgram.Use();
-    decalInstances.Upload(decalStaging.data(), decalStaging.size() * sizeof(GroundQuad));
     glBindVertexArray(quadArray.Get());
     for (std::size_t i = 0; i < frame.decalBatches.size(); ++i) {
         const DecalBatch& batch = frame.decalBatches[i];
         if (batch.quads.empty()) continue;
         glBindTexture(GL_TEXTURE_2D, textures.Get(batch.texture));
-        PointInstanceAttributes(decalInstances.Get(), 1, 4, sizeof(GroundQuad), decalBatchStart[i] * sizeof(GroundQuad));
+        PointVec4Attributes(stream.Get(), 1, 4, sizeof(GroundQuad), base + packed.DecalBatchOffset(i));
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.quads.size()));
         ++stats.drawCalls;
         stats.decals += batch.quads.size();
     }
 }
 
-void Renderer::DrawParticles() {
+void Renderer::DrawParticles(std::size_t base) {
     if (frame.particles.empty() || !particleProgram.Valid()) return;
     particleProgram.Use();
-    particleInstances.Upload(frame.particles.data(), frame.particles.size() * sizeof(ParticleInstance));
     glBindVertexArray(particleArray.Get());
-    PointInstanceAttributes(particleInstances.Get(), 1, 3, sizeof(ParticleInstance), 0);
+    PointVec4Attributes(stream.Get(), 1, 3, sizeof(ParticleInstance), base + packed.ParticleOffset());
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame.particles.size()));
     ++stats.drawCalls;
     stats.particles = frame.particles.size();
 }
 
-void Renderer::DrawLines() {
+void Renderer::DrawLines(std::size_t base) {
     if (frame.lineVertices.empty() || !lineProgram.Valid()) return;
     lineProgram.Use();
-    lineVertices.Upload(frame.lineVertices.data(), frame.lineVertices.size() * sizeof(LineVertex));
     glBindVertexArray(lineArray.Get());
+    PointVec4Attributes(stream.Get(), 0, 3, sizeof(LineVertex), base + packed.LineOffset());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(frame.lineVertices.size()));
     ++stats.drawCalls;
     stats.lineSegments = frame.lineVertices.size() / 6;

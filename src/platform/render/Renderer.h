@@ -5,7 +5,9 @@
 #include "platform/render/FrameData.h"
 #include "platform/render/GlObjects.h"
 #include "platform/render/GpuMesh.h"
+#include "platform/render/PackedFrame.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/StreamRing.h"
 #include "platform/render/TextureCache.h"
 
 #include <array>
@@ -40,8 +42,9 @@ struct RenderStats {
 // A frame, in this order: opaque meshes; soft shadows; decals; see-through meshes (material alpha
 // below 1); particles; lines; then the overlay. Meshes are drawn instanced, one draw per shape,
 // detail, texture and blend mode, decals one per texture, and shadows, particles and lines one each,
-// so the number of draws does not grow with the number of objects. Building a frame reuses the last one's
-// storage: a steady scene does not allocate.
+// so the number of draws does not grow with the number of objects. Everything a frame draws is
+// packed into one block and written once into a ring buffer; each draw points its attributes at its
+// part. Building a frame reuses the last one's storage: a steady scene does not allocate.
 //
 // The GL context must be current while the renderer is built, used and destroyed.
 class Renderer {
@@ -74,11 +77,11 @@ public:
 
 private:
     void DrawScene(Camera& camera);
-    void DrawMeshes(bool blended);
-    void DrawShadows();
-    void DrawDecals();
-    void DrawParticles();
-    void DrawLines();
+    void DrawMeshes(bool blended, std::size_t base);
+    void DrawShadows(std::size_t base);
+    void DrawDecals(std::size_t base);
+    void DrawParticles(std::size_t base);
+    void DrawLines(std::size_t base);
 
     Engine& engine;
     FrameBuilder builder;
@@ -97,15 +100,6 @@ private:
     GlVertexArray quadArray;
     GlVertexArray particleArray;
     GlVertexArray lineArray;
-    StreamBuffer meshInstances;
-    StreamBuffer shadowInstances;
-    StreamBuffer decalInstances;
-    StreamBuffer particleInstances;
-    StreamBuffer lineVertices;
-
-    // Staging for one upload per pass, with each batch's first element.
-    std::vector<MeshInstance> meshStaging;
-    std::vector<std::size_t> meshBatchStart;
-    std::vector<GroundQuad> decalStaging;
-    std::vector<std::size_t> decalBatchStart;
+    PackedFrame packed;
+    StreamRingBuffer stream;
 };

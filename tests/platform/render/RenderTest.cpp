@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,52 @@ TEST_F(RenderTest, DrawCallsStayFlatWhenTheCrowdGrows) {
     EXPECT_EQ(renderer->Stats().meshInstances, before.meshInstances + 500);
     const Rgb blob = At({-5, 0.2f, 1});
     EXPECT_GT(blob.b, blob.g) << "the crowd is drawn, not just counted";
+}
+
+TEST_F(RenderTest, EveryFrameDrawsItsOwnSceneWhileTheStreamWrapsAndGrows) {
+    GameObject& stain = engine->CreateObject("Stain");
+    stain.GetTransform().SetEulerAngles({90, 0, 0});
+    Decal& decal = stain.AddComponent<Decal>();
+    decal.material = MakeMaterial("Stain", {1, 0.1f, 1, 1}, "Splash_1");
+    decal.size = {2, 2, 0.04f};
+    // Two poses of the box and the stain, drawn by turns: a frame that read another frame's part of
+    // the stream would show the other pose. Each pose's picture comes from a renderer's first
+    // frame, which starts the stream.
+    Transform& boxAt = box->GetTransform();
+    auto pose = [&](int which) {
+        boxAt.SetPosition({which == 0 ? 0.0f : 0.8f, 0.5f, 0});
+        stain.GetTransform().SetPosition({which == 0 ? -1.0f : 1.0f, 0, 3});
+    };
+    Image poses[2];
+    for (int which : {0, 1}) {
+        renderer = std::make_unique<Renderer>(*engine);
+        pose(which);
+        Draw();
+        poses[which] = picture;
+    }
+    renderer = std::make_unique<Renderer>(*engine);
+    ASSERT_NE(poses[0].rgba, poses[1].rgba);
+    auto drawByTurns = [&](int frames, const char* when) {
+        for (int frame = 0; frame < frames; ++frame) {
+            pose(frame % 2);
+            Draw();
+            ASSERT_EQ(picture.rgba, poses[frame % 2].rgba) << "frame " << frame << " " << when;
+        }
+    };
+    drawByTurns(12, "going round the ring");  // more than once round
+    // A crowd outgrows the ring; once it is gone, the scene is drawn from the grown one.
+    std::vector<GameObject*> crowd;
+    const MaterialRef grey = MakeMaterial("Grey", {0.5f, 0.5f, 0.5f, 1});
+    for (int i = 0; i < 300; ++i) {
+        GameObject& blob = engine->CreateObject("Blob");
+        blob.GetTransform().SetPosition({static_cast<float>(i % 20) * 0.3f - 3, 2, 6});
+        blob.GetTransform().SetLocalScale({0.1f, 0.1f, 0.1f});
+        blob.AddComponent<MeshRenderer>(Primitive::Sphere, grey);
+        crowd.push_back(&blob);
+    }
+    Draw();
+    for (GameObject* blob : crowd) blob->SetActive(false);
+    drawByTurns(12, "after the crowd");
 }
 
 TEST_F(RenderTest, MissingPictureDrawsTheMaterialColourAndIsReportedOnce) {
