@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <thread>
 
@@ -138,6 +144,49 @@ TEST(ReachabilityTest, OfflineOverridesEverySource) {
     reachability.SetOffline(false);
     reachability.SetSource([] { return NetworkReachability::NotReachable; });
     EXPECT_FALSE(reachability.IsReachable());
+}
+
+TEST(ReachabilityTest, LeavingASourceReadsTheInterfacesAtOnce) {
+    Engine engine;
+    Reachability& reachability = Reachability::Of(engine);
+    reachability.Current();  // the interfaces, now listened to
+    // The interfaces never report a carrier network.
+    reachability.SetSource([] { return NetworkReachability::ReachableViaCarrierDataNetwork; });
+    EXPECT_EQ(reachability.Current(), NetworkReachability::ReachableViaCarrierDataNetwork);
+    reachability.SetSource({});
+    EXPECT_EQ(reachability.Current(), Reachability::FromInterfaces()) << "not the source's last answer";
+}
+
+// What the kernel sends a listener when a link changes, posted to `address`. Only a process allowed
+// to administer the network may send one; false (with errno) otherwise.
+bool PostLinkNotice(uint32_t address) {
+    const int sender = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (sender < 0) return false;
+    nlmsghdr notice{};
+    notice.nlmsg_len = sizeof notice;
+    notice.nlmsg_type = RTM_NEWLINK;
+    sockaddr_nl to{};
+    to.nl_family = AF_NETLINK;
+    to.nl_pid = address;
+    const bool sent = ::sendto(sender, &notice, sizeof notice, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+                      static_cast<ssize_t>(sizeof notice);
+    const int error = errno;
+    ::close(sender);
+    errno = error;
+    return sent;
+}
+
+TEST(ReachabilityTest, InterfaceNoticesTellOfEachChangeOnce) {
+    InterfaceNotices notices;
+    ASSERT_NE(notices.Address(), 0u) << "no route socket";
+    EXPECT_FALSE(notices.Changed()) << "nothing changed since it began listening";
+    if (!PostLinkNotice(notices.Address())) {
+        ASSERT_EQ(errno, EPERM);
+        GTEST_SKIP() << "posting a link notice needs the right to administer the network";
+    }
+    ASSERT_TRUE(PostLinkNotice(notices.Address()));
+    EXPECT_TRUE(notices.Changed());
+    EXPECT_FALSE(notices.Changed()) << "both notices were read at once";
 }
 
 TEST(ReachabilityTest, AnAnswerIsKeptForAQuarterSecondOfRealTime) {
