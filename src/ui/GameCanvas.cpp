@@ -93,9 +93,9 @@ void GameCanvas::Refresh() {
         if (UiLabel* label = skipAdsLabel.Get()) label->text = std::to_string(data.SkipAds);
     }
 
-    const BigAmount trapCost = IdleUtils::GetTrapCost(SaturatingAdd(data.TrapLevel, level->TrapOffset));
-    const BigAmount speedCost = IdleUtils::GetSpeedCost(SaturatingAdd(data.SpeedLevel, level->SpeedOffset));
-    const BigAmount enemyCost = IdleUtils::GetEnemyCost(data.EnemyLevel);
+    const BigAmount& trapCost = trapPrice.Of(SaturatingAdd(data.TrapLevel, level->TrapOffset), IdleUtils::GetTrapCost);
+    const BigAmount& speedCost = speedPrice.Of(SaturatingAdd(data.SpeedLevel, level->SpeedOffset), IdleUtils::GetSpeedCost);
+    const BigAmount& enemyCost = enemyPrice.Of(data.EnemyLevel, IdleUtils::GetEnemyCost);
 
     // The ad offer rests for a while after each rewarded request, and never during the grace phase.
     bool adReady = false;

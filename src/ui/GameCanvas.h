@@ -7,6 +7,7 @@
 #include "ui/CanvasController.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BasicModal;
@@ -72,4 +73,20 @@ private:
     bool levelUpShown = false;
     bool preventUpdatingFields = false;
     AmountText moneyText, goldText, totalMoneyText, targetMoneyText;
+    // A running upgrade's price, worked out again only when its level changes.
+    class PriceAtLevel {
+    public:
+        const BigAmount& Of(int level, BigAmount (*price)(int)) {
+            if (level != priced) {
+                value = price(level);
+                priced = level;
+            }
+            return value;
+        }
+
+    private:
+        std::optional<int> priced;
+        BigAmount value;
+    };
+    PriceAtLevel trapPrice, speedPrice, enemyPrice;
 };

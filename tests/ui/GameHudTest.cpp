@@ -165,6 +165,39 @@ TEST_F(GameHudTest, TappingABuyButtonBuysTheRunningUpgrade) {
     EXPECT_EQ(Hud().enemiesButton->levelLabel->text, std::to_string(before + 1));
 }
 
+TEST_F(GameHudTest, EachPurchaseShowsTheNextLevelsPrice) {
+    struct Case {
+        const char* button;
+        Ref<UpgradeButton> GameCanvas::*view;
+        BigAmount (GameController::*price)() const;
+    };
+    const Case cases[] = {
+        {"TrapButton/Buy", &GameCanvas::trapButton, &GameController::TrapPrice},
+        {"SpeedButton/Buy", &GameCanvas::speedButton, &GameController::SpeedPrice},
+        {"EnemiesButton/Buy", &GameCanvas::enemiesButton, &GameController::EnemyPrice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        StartGame([](GameData& d) {
+            d.Stage = 2;
+            d.Money = BigAmount(1e9);
+        });
+        engine->Step(kFrame);
+        UpgradeButton& view = *(Hud().*c.view);
+        for (int purchase = 0; purchase < 2; ++purchase) {
+            const std::string shown = view.costLabel->text;
+            Tap(c.button);
+            engine->Step(kFrame);
+            EXPECT_EQ(view.costLabel->text, IdleUtils::FormatNumber((Controller()->*c.price)()));
+            EXPECT_NE(view.costLabel->text, shown);
+        }
+        // Too poor for the new price, the button says so at once.
+        Data().Money = (Controller()->*c.price)() - BigAmount(1);
+        engine->Step(kFrame);
+        EXPECT_FALSE(view.button->interactable);
+    }
+}
+
 TEST_F(GameHudTest, ReachingTheTargetOpensTheLevelUpWindowOnce) {
     StartGame();
     GameCanvas& hud = Hud();
