@@ -46,6 +46,8 @@ public:
     void SetEnabled(bool value);
     // Enabled, on an object active in the hierarchy, and past OnCreate.
     bool IsActiveAndEnabled() const { return live; }
+    // Something a frame's picture is gathered from (see GameObject::LiveDrawables).
+    bool IsDrawable() const { return drawable; }
 
     // Runs `routine` until it finishes, this behaviour is disabled or destroyed, or it is stopped.
     RoutineHandle StartRoutine(Routine routine);
@@ -54,6 +56,9 @@ public:
 
 protected:
     Behaviour() = default;
+    // Called by the constructors of the classes a picture is gathered from (renderers, and the
+    // bodies and colliders that cast shadows), before the engine can see them go live.
+    void MarkDrawable() { drawable = true; }
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -92,5 +97,6 @@ private:
     bool started = false;
     unsigned char idleHooks = 0;  // the kIdle hooks this class does not override, and kPictureOnly
     bool destroyRequested = false;
+    bool drawable = false;
     std::size_t liveSlot = 0;  // index in the engine's list of live behaviours
 };

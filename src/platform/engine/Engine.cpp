@@ -147,6 +147,7 @@ void Engine::GoLive(Behaviour& behaviour) {
     behaviour.live = true;
     behaviour.liveSlot = liveBehaviours.size();
     liveBehaviours.push_back(&behaviour);
+    if (behaviour.drawable) behaviour.owner->MarkDrawablesStale();
     if (!behaviour.started) pendingStarts.push_back({&behaviour, behaviour.Life()});
     behaviour.OnEnable();
 }
@@ -155,6 +156,7 @@ void Engine::GoDormant(Behaviour& behaviour) {
     behaviour.live = false;
     liveBehaviours[behaviour.liveSlot] = nullptr;
     liveHoles = true;
+    if (behaviour.drawable) behaviour.owner->MarkDrawablesStale();
     behaviour.OnDisable();
 }
 

@@ -40,6 +40,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     const bool wasActive = ActiveInHierarchy();
     Scene* targetScene = newParent ? nullptr : GetScene();
 
+    MarkDrawablesStale();  // the hierarchy it leaves
     std::unique_ptr<GameObject> self = engine.Detach(*this);
     if (newParent) {
         parent = newParent;
@@ -47,6 +48,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     } else {
         engine.AdoptAsRoot(std::move(self), targetScene ? *targetScene : engine.CurrentScene());
     }
+    MarkDrawablesStale();  // the hierarchy it joins
     if (keepWorldPose) {
         transform.SetPosition(worldPosition);
         transform.SetRotation(worldRotation);
@@ -62,6 +64,7 @@ void GameObject::SetAsLastSibling() {
     auto& siblings = parent ? parent->children : ownScene->roots;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; });
     if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+    if (parent) MarkDrawablesStale();  // a root's own list is the same wherever the root stands
 }
 
 GameObject* GameObject::Find(std::string_view nameOrPath) const {
@@ -85,6 +88,29 @@ GameObject* GameObject::Find(std::string_view nameOrPath) const {
         }
     }
     return nullptr;
+}
+
+const std::vector<Behaviour*>& GameObject::LiveDrawables() {
+    if (parent || drawablesStale) {
+        liveDrawables.clear();
+        CollectLiveDrawables(liveDrawables);
+        drawablesStale = false;
+    }
+    return liveDrawables;
+}
+
+void GameObject::MarkDrawablesStale() {
+    GameObject* root = this;
+    while (root->parent) root = root->parent;
+    root->drawablesStale = true;
+}
+
+void GameObject::CollectLiveDrawables(std::vector<Behaviour*>& out) const {
+    if (!activeSelf) return;  // nothing below an inactive object is live
+    for (const auto& component : components) {
+        if (component->drawable && component->live) out.push_back(component.get());
+    }
+    for (const auto& child : children) child->CollectLiveDrawables(out);
 }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> component) {

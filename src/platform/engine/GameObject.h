@@ -94,6 +94,13 @@ public:
         return nullptr;
     }
 
+    // The live drawable behaviours (Behaviour::IsDrawable) of this object's hierarchy in hierarchy
+    // order: its own in component order, then each child's, depth first. A scene root keeps its
+    // list and rebuilds it only after one of them went live or dormant or the hierarchy's order
+    // changed, so a frame is gathered from a few compact lists rather than by visiting every object.
+    // On other objects the list is collected on every call.
+    const std::vector<Behaviour*>& LiveDrawables();
+
     std::size_t ComponentCount() const { return components.size(); }
     Behaviour& Component(std::size_t index) const { return *components[index]; }
 
@@ -105,6 +112,9 @@ private:
     friend class Scene;
 
     void Attach(std::unique_ptr<Behaviour> component);
+    // The hierarchy's list of live drawables needs rebuilding.
+    void MarkDrawablesStale();
+    void CollectLiveDrawables(std::vector<Behaviour*>& out) const;
 
     Engine& engine;
     std::string name;
@@ -118,4 +128,6 @@ private:
     Transform transform;
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Behaviour>> components;
+    std::vector<Behaviour*> liveDrawables;  // kept on roots
+    bool drawablesStale = false;
 };

@@ -13,7 +13,7 @@ Vec3 Abs(Vec3 v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
 
 }  // namespace
 
-Collider::Collider() = default;
+Collider::Collider() { MarkDrawable(); }  // shapes the shadow of a moving body
 
 Collider::~Collider() {
     // The engine switches a behaviour off before freeing it; this only guards against a world that

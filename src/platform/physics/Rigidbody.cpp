@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() { MarkDrawable(); }  // a moving body casts a shadow
 
 Rigidbody::~Rigidbody() {
     // The engine switches a behaviour off before freeing it; this only guards against a world that

@@ -31,13 +31,13 @@ constexpr float kCoarseSize = 0.3f;
 // Shadows fade out as their caster rises this high above the ground.
 constexpr float kShadowFadeHeight = 3;
 
-// The bytes of a component the walk reads: its enabled state and, for a renderer, its mesh,
-// material and overrides.
-constexpr std::size_t kComponentReach = 128;
+// How far ahead gathering asks for what it will read: roots, drawables (and half as far for their
+// objects), and how much of a drawable it reads (a mesh renderer's mesh, material and overrides).
+constexpr std::size_t kRootsAhead = 8;
+constexpr std::size_t kDrawablesAhead = 16;
+constexpr std::size_t kDrawableReach = 128;
 constexpr std::size_t kCacheLine = 64;
 
-// Whole objects, not only their first cache line: the fields the walk reads lie past it (an
-// object's active flag, transform and lists start beyond its name and tag).
 template <typename T>
 void Prefetch(const T& object, std::size_t bytes) {
     const char* start = reinterpret_cast<const char*>(&object);
@@ -139,19 +139,45 @@ Camera* FindRenderCamera(Engine& engine) {
 
 void FrameBuilder::Build(Engine& engine, FrameData& frame) {
     frame.Clear();
+    chain.clear();  // poses are of this frame, and last frame's objects may be gone
     frame.camera = FindRenderCamera(engine);
-    Walk(engine.CurrentScene(), frame);
-    Walk(engine.PersistentScene(), frame);
+    Gather(engine.CurrentScene(), frame);
+    Gather(engine.PersistentScene(), frame);
 }
 
-void FrameBuilder::Walk(const Scene& scene, FrameData& frame) {
-    const Pose origin;
-    for (std::size_t i = 0; i < scene.RootCount(); ++i) Visit(scene.Root(i), origin, frame);
+void FrameBuilder::Gather(const Scene& scene, FrameData& frame) {
+    // Gathering waits on memory far more than it computes, so first collect the roots' lists into
+    // one, then walk it asking for each drawable, and a little later its object, well ahead of use.
+    drawables.clear();
+    const std::size_t roots = scene.RootCount();
+    for (std::size_t i = 0; i < roots; ++i) {
+        if (i + kRootsAhead < roots) Prefetch(scene.Root(i + kRootsAhead), sizeof(GameObject));
+        GameObject& root = scene.Root(i);
+        if (!root.ActiveSelf()) continue;
+        const std::vector<Behaviour*>& own = root.LiveDrawables();
+        drawables.insert(drawables.end(), own.begin(), own.end());
+    }
+    const std::size_t count = drawables.size();
+    for (std::size_t first = 0; first < count;) {
+        const GameObject& owner = drawables[first]->Owner();
+        std::size_t end = first;
+        // An object's drawables stand together: its components come before its children's.
+        for (; end < count && &drawables[end]->Owner() == &owner; ++end) {
+            if (end + kDrawablesAhead < count) Prefetch(*drawables[end + kDrawablesAhead], kDrawableReach);
+            if (end + kDrawablesAhead / 2 < count) {
+                Prefetch(drawables[end + kDrawablesAhead / 2]->Owner(), sizeof(GameObject));
+            }
+        }
+        AddObject(owner, std::span(drawables).subspan(first, end - first), frame);
+        first = end;
+    }
 }
 
 FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     const std::type_info* type = &typeid(component);
-    if (const auto it = kinds.find(type); it != kinds.end()) return it->second;
+    for (const auto& [known, kind] : kinds) {
+        if (known == type) return kind;
+    }
     Kind kind = Kind::Other;
     if (dynamic_cast<const MeshRenderer*>(&component)) kind = Kind::Mesh;
     else if (dynamic_cast<const ParticleSystem*>(&component)) kind = Kind::Particles;
@@ -161,50 +187,66 @@ FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     else if (dynamic_cast<const SphereCollider*>(&component)) kind = Kind::SphereShape;
     else if (dynamic_cast<const BoxCollider*>(&component)) kind = Kind::BoxShape;
     else if (dynamic_cast<const CapsuleCollider*>(&component)) kind = Kind::CapsuleShape;
-    kinds.emplace(type, kind);
+    kinds.emplace_back(type, kind);
     return kind;
 }
 
-void FrameBuilder::Visit(GameObject& object, const Pose& parent, FrameData& frame) {
-    if (!object.ActiveSelf()) return;
-    // The walk waits on memory far more than it computes: ask for every component and child at
-    // once, so their loads overlap instead of queueing one after another.
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) Prefetch(object.Component(i), kComponentReach);
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) Prefetch(object.Child(i), sizeof(GameObject));
-    const Transform& t = object.GetTransform();
-    const Pose pose{parent.position + parent.rotation * Scale(parent.scale, t.LocalPosition()),
-                    parent.rotation * t.LocalRotation(), Scale(parent.scale, t.LocalScale())};
+const FrameBuilder::Pose& FrameBuilder::PoseOf(const GameObject& object) {
+    // Climb only as far as an object already posed: the chain is a path from a root, so everything
+    // in it up to that object is still an ancestor.
+    ancestors.clear();
+    std::size_t kept = 0;
+    for (const GameObject* node = &object; node; node = node->Parent()) {
+        const auto posed = std::find_if(chain.begin(), chain.end(), [node](const ChainLink& link) { return link.object == node; });
+        if (posed != chain.end()) {
+            kept = static_cast<std::size_t>(posed - chain.begin()) + 1;
+            break;
+        }
+        ancestors.push_back(node);
+    }
+    chain.resize(kept);
+    static const Pose origin;
+    for (auto node = ancestors.rbegin(); node != ancestors.rend(); ++node) {
+        const Pose& parent = chain.empty() ? origin : chain.back().pose;
+        const Transform& t = (*node)->GetTransform();
+        chain.push_back({*node,
+                         {parent.position + parent.rotation * Scale(parent.scale, t.LocalPosition()),
+                          parent.rotation * t.LocalRotation(), Scale(parent.scale, t.LocalScale())}});
+    }
+    return chain.back().pose;
+}
 
+void FrameBuilder::AddObject(const GameObject& owner, std::span<Behaviour* const> drawables, FrameData& frame) {
     bool moving = false;
     const Behaviour* shape = nullptr;
     Kind shapeKind = Kind::Other;
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Behaviour& component = object.Component(i);
-        if (!component.IsActiveAndEnabled()) continue;
-        switch (const Kind kind = KindOf(component)) {
-            case Kind::Mesh:
-                AddMesh(static_cast<const MeshRenderer&>(component), pose.position, pose.rotation, pose.scale, frame);
+    for (const Behaviour* component : drawables) {
+        switch (const Kind kind = KindOf(*component)) {
+            case Kind::Mesh: {
+                const Pose& pose = PoseOf(owner);
+                AddMesh(static_cast<const MeshRenderer&>(*component), pose.position, pose.rotation, pose.scale, frame);
                 break;
-            case Kind::Particles: AddParticles(static_cast<const ParticleSystem&>(component), frame); break;
-            case Kind::Decal:
-                AddDecal(static_cast<const Decal&>(component), pose.position, pose.rotation, pose.scale, frame);
+            }
+            case Kind::Particles: AddParticles(static_cast<const ParticleSystem&>(*component), frame); break;
+            case Kind::Decal: {
+                const Pose& pose = PoseOf(owner);
+                AddDecal(static_cast<const Decal&>(*component), pose.position, pose.rotation, pose.scale, frame);
                 break;
-            case Kind::Line: AddLine(static_cast<const LineRenderer&>(component), frame); break;
-            case Kind::Body: moving = moving || !static_cast<const Rigidbody&>(component).isKinematic; break;
+            }
+            case Kind::Line: AddLine(static_cast<const LineRenderer&>(*component), frame); break;
+            case Kind::Body: moving = moving || !static_cast<const Rigidbody&>(*component).isKinematic; break;
             case Kind::SphereShape:
             case Kind::BoxShape:
             case Kind::CapsuleShape:
                 if (!shape) {
-                    shape = &component;
+                    shape = component;
                     shapeKind = kind;
                 }
                 break;
             case Kind::Other: break;
         }
     }
-    if (moving && shape) AddShadow(*shape, shapeKind, pose, frame);
-
-    for (std::size_t i = 0; i < object.ChildCount(); ++i) Visit(object.Child(i), pose, frame);
+    if (moving && shape) AddShadow(*shape, shapeKind, PoseOf(owner), frame);
 }
 
 void FrameBuilder::AddShadow(const Behaviour& shape, Kind kind, const Pose& pose, FrameData& frame) const {

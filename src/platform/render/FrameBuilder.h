@@ -2,8 +2,10 @@
 #include "platform/engine/Math.h"
 #include "platform/render/FrameData.h"
 
+#include <span>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class Behaviour;
 class Camera;
@@ -16,11 +18,13 @@ class Scene;
 // asks this rather than choosing its own.
 Camera* FindRenderCamera(Engine& engine);
 
-// Walks the current scene, then the persistent one, and fills a FrameData with what is to be drawn:
+// Gathers what is to be drawn from the current scene, then the persistent one, into a FrameData:
 // live mesh renderers, particle systems, decals and line renderers on objects active in the
-// hierarchy, the camera (FindRenderCamera), and a soft shadow under every moving (non-kinematic) rigid body,
-// shaped like the first collider on its object. Poses are composed top down on the way, the way the
-// engine's Transform composes them.
+// hierarchy, the camera (FindRenderCamera), and a soft shadow under every moving (non-kinematic)
+// rigid body, shaped like the first collider on its object. It reads each scene root's list of live
+// drawables (GameObject::LiveDrawables), so objects without any cost nothing, and everything comes
+// out in hierarchy order. Poses are composed top down from the local values, the way the engine's
+// Transform composes them.
 //
 // Material floats it reads: "_WhiteTintIntensity" (0..1, lerps the lit colour to white; a renderer's
 // property block overrides the material's) and "_Unlit" (1: drawn without light).
@@ -38,12 +42,22 @@ private:
         Quat rotation;
         Vec3 scale = Vec3::One();
     };
+    struct ChainLink {
+        const GameObject* object;
+        Pose pose;
+    };
 
-    void Walk(const Scene& scene, FrameData& frame);
-    void Visit(GameObject& object, const Pose& parent, FrameData& frame);
+    void Gather(const Scene& scene, FrameData& frame);
+    void AddObject(const GameObject& owner, std::span<Behaviour* const> drawables, FrameData& frame);
+    const Pose& PoseOf(const GameObject& object);
     Kind KindOf(const Behaviour& component);
     void AddShadow(const Behaviour& shape, Kind kind, const Pose& pose, FrameData& frame) const;
 
-    // Component kinds by dynamic type, decided once per type so the walk does no casting.
-    std::unordered_map<const std::type_info*, Kind> kinds;
+    // Component kinds by dynamic type, decided once per type so gathering does no casting.
+    std::vector<std::pair<const std::type_info*, Kind>> kinds;
+    // The last posed object and its ancestors, root first: drawables come in hierarchy order, so
+    // neighbours share most of their chain and each object is composed once a frame.
+    std::vector<ChainLink> chain;
+    std::vector<Behaviour*> drawables;  // a scene's, root after root
+    std::vector<const GameObject*> ancestors;
 };

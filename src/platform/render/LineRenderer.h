@@ -7,6 +7,8 @@
 // A polyline in world space with a colour gradient from its first point to its last.
 class LineRenderer : public Behaviour {
 public:
+    LineRenderer() { MarkDrawable(); }
+
     std::vector<Vec3> positions;
     Color startColor = Color::White();
     Color endColor = Color::White();

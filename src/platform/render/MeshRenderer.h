@@ -24,8 +24,8 @@ constexpr int kPrimitiveCount = 8;
 // Draws one primitive with a material at its object's transform. Disabled = not drawn.
 class MeshRenderer : public Behaviour {
 public:
-    MeshRenderer() = default;
-    MeshRenderer(Primitive mesh, MaterialRef material) : mesh(mesh), material(std::move(material)) {}
+    MeshRenderer() { MarkDrawable(); }
+    MeshRenderer(Primitive mesh, MaterialRef material) : mesh(mesh), material(std::move(material)) { MarkDrawable(); }
 
     Primitive mesh = Primitive::Box;
     MaterialRef material;

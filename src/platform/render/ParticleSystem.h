@@ -23,6 +23,8 @@ public:
         bool placed = true;  // false: born while no frame was drawn, not yet where it is seen
     };
 
+    ParticleSystem() { MarkDrawable(); }
+
     // Authored look and motion.
     MaterialRef material;
     Color color = Color::White();

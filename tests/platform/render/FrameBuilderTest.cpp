@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -262,6 +266,110 @@ TEST_F(FrameBuilderTest, MovingBodiesCastSoftShadowsShapedByTheirCollider) {
     const GroundQuad& high = frame.shadows[1];
     EXPECT_NEAR(std::abs(high.halfU.z), 1.1f, 1e-4f) << "a plank turned along z";
     EXPECT_LT(high.color.a, under.color.a) << "fainter the higher the caster";
+}
+
+TEST_F(FrameBuilderTest, ARendererHiddenAfterItWasDrawnLeavesTheFrameAndComesBackWhenShown) {
+    struct Rig {
+        GameObject& grandparent;
+        GameObject& parent;
+        GameObject& object;
+        MeshRenderer& renderer;
+        GameObject& shelf;  // an inactive root
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> hide;
+        std::function<void(Rig&)> show;  // empty: gone for good
+    };
+    const std::vector<Case> cases{
+        {"grandparent switched off", [](Rig& r) { r.grandparent.SetActive(false); }, [](Rig& r) { r.grandparent.SetActive(true); }},
+        {"parent switched off", [](Rig& r) { r.parent.SetActive(false); }, [](Rig& r) { r.parent.SetActive(true); }},
+        {"own object switched off", [](Rig& r) { r.object.SetActive(false); }, [](Rig& r) { r.object.SetActive(true); }},
+        {"renderer disabled", [](Rig& r) { r.renderer.SetEnabled(false); }, [](Rig& r) { r.renderer.SetEnabled(true); }},
+        {"moved under an inactive root", [](Rig& r) { r.object.SetParent(&r.shelf); }, [](Rig& r) { r.object.SetParent(&r.parent); }},
+        {"shelved root brought back", [](Rig& r) { r.grandparent.SetParent(&r.shelf); }, [](Rig& r) { r.grandparent.SetParent(nullptr); }},
+        {"object destroyed", [](Rig& r) { r.object.GetEngine().Destroy(r.object); }, {}},
+        {"grandparent destroyed", [](Rig& r) { r.object.GetEngine().Destroy(r.grandparent); }, {}},
+        {"renderer destroyed", [](Rig& r) { r.object.GetEngine().Destroy(r.renderer); }, {}},
+    };
+    const MaterialRef blue = MakeMaterial("Blue", {0, 0, 1, 1});
+    Mesh("Elsewhere", Primitive::Sphere, blue);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        GameObject& grandparent = engine.CreateObject("Grandparent");
+        GameObject& parent = engine.CreateObject("Parent", &grandparent);
+        MeshRenderer& renderer = Mesh("Object", Primitive::Box, red, &parent);
+        GameObject& shelf = engine.CreateObject("Shelf");
+        shelf.SetActive(false);
+        Rig rig{grandparent, parent, renderer.Owner(), renderer, shelf};
+        const std::vector<Ref<GameObject>> roots{grandparent, shelf};  // to clear up what is left
+        Build();
+        ASSERT_NE(Batch(Primitive::Box), nullptr);
+
+        test.hide(rig);
+        engine.Step(kFrame);  // destroys are carried out at the end of the frame
+        Build();
+        EXPECT_EQ(Batch(Primitive::Box), nullptr);
+        ASSERT_NE(Batch(Primitive::Sphere), nullptr) << "the rest of the scene is still drawn";
+        if (test.show) {
+            test.show(rig);
+            Build();
+            ASSERT_NE(Batch(Primitive::Box), nullptr);
+            EXPECT_EQ(Batch(Primitive::Box)->instances.size(), 1u);
+        }
+        for (const Ref<GameObject>& root : roots) {
+            if (root) engine.Destroy(*root);
+        }
+        engine.Step(kFrame);
+    }
+}
+
+TEST_F(FrameBuilderTest, DrawOrderIsHierarchyOrderWhateverOrderRenderersWentLive) {
+    // Boxes numbered by their place in the hierarchy, each standing at x = its number.
+    GameObject& first = engine.CreateObject("First");
+    GameObject& a = engine.CreateObject("A", &first);
+    GameObject& aChild = engine.CreateObject("AChild", &a);
+    GameObject& b = engine.CreateObject("B", &first);
+    GameObject& second = engine.CreateObject("Second");
+    GameObject& c = engine.CreateObject("C", &second);
+    std::vector<MeshRenderer*> boxes;
+    for (GameObject* object : {&first, &a, &aChild, &b, &second, &c}) {
+        object->GetTransform().SetPosition({static_cast<float>(boxes.size()), 0, 0});
+        boxes.push_back(&object->AddComponent<MeshRenderer>(Primitive::Box, red));
+    }
+    auto drawnOrder = [this] {
+        Build();
+        std::vector<int> order;
+        if (const MeshBatch* batch = Batch(Primitive::Box)) {
+            for (const MeshInstance& instance : batch->instances) order.push_back(static_cast<int>(std::lround(instance.position.x)));
+        }
+        return order;
+    };
+    const std::vector<int> hierarchy{0, 1, 2, 3, 4, 5};
+
+    const std::vector<std::vector<int>> enableOrders{{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 5, 0, 2, 4, 1}};
+    for (const std::vector<int>& enableOrder : enableOrders) {
+        for (MeshRenderer* box : boxes) box->SetEnabled(false);
+        EXPECT_TRUE(drawnOrder().empty());
+        for (const int index : enableOrder) {
+            boxes[static_cast<std::size_t>(index)]->SetEnabled(true);
+            drawnOrder();  // each root's list is rebuilt between the changes
+        }
+        EXPECT_EQ(drawnOrder(), hierarchy);
+    }
+    first.SetActive(false);
+    EXPECT_EQ(drawnOrder(), (std::vector<int>{4, 5}));
+    first.SetActive(true);
+    EXPECT_EQ(drawnOrder(), hierarchy) << "a root switched on again keeps its place";
+
+    a.SetAsLastSibling();
+    EXPECT_EQ(drawnOrder(), (std::vector<int>{0, 3, 1, 2, 4, 5}));
+    first.SetAsLastSibling();
+    EXPECT_EQ(drawnOrder(), (std::vector<int>{4, 5, 0, 3, 1, 2}));
+    b.SetParent(&second);
+    EXPECT_EQ(drawnOrder(), (std::vector<int>{4, 5, 3, 0, 1, 2}));
+    engine.DontDestroyOnLoad(second);
+    EXPECT_EQ(drawnOrder(), (std::vector<int>{0, 1, 2, 4, 5, 3})) << "the persistent scene draws after the current one";
 }
 
 }  // namespace
