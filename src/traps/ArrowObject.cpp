@@ -14,12 +14,32 @@ constexpr float kShrink = 0.25f;
 constexpr const char* kDamageTag = "Axe";
 }  // namespace
 
+void ArrowObject::OnCreate() { authoredTag = Owner().Tag(); }
+
+void ArrowObject::OnEnable() {
+    isActive = false;
+    overLane = false;
+    stopped = false;
+    Owner().SetTag(authoredTag);
+}
+
+void ArrowObject::Start() {
+    if (removeAfter > 0) removeCall = GetEngine().GetScheduler().Call(removeAfter, [this] { Remove(); }, false, Life());
+}
+
+void ArrowObject::OnDisable() {
+    // Nothing of this flight may play on into the next.
+    GetEngine().Tweens().KillTarget(&Owner());
+    GetEngine().GetScheduler().Cancel(removeCall);
+}
+
 void ArrowObject::Shoot() {
     isActive = true;
     spawnTime = static_cast<float>(Clock().Now());
     overLane = false;
     stopped = false;
-    lane = LaneBounds::Find(GetEngine());
+    // Kept across shots: a search through the scene per arrow would cost more than the flight.
+    if (!lane) lane = LaneBounds::Find(GetEngine());
     Owner().SetTag(kDamageTag);
 }
 
@@ -43,8 +63,16 @@ void ArrowObject::Stop() {
     stopped = true;
     Owner().SetTag("Untagged");  // a spent arrow in a wall hurts nobody
     if (OnKill) return;  // its pool takes it back when its flight time is over
-    Ref<GameObject> self(&Owner());
+    Ref<ArrowObject> self(this);
     DoScale(GetEngine().Tweens(), GetTransform(), 0, kShrink).SetDelay(kStoppedShow).SetTarget(Owner().Life(), &Owner()).OnComplete([self] {
-        if (self) self->GetEngine().Destroy(*self);
+        if (self) self->Remove();
     });
+}
+
+void ArrowObject::Remove() {
+    if (onRemoved) {
+        onRemoved(*this);
+    } else {
+        GetEngine().Destroy(Owner());
+    }
 }

@@ -554,8 +554,8 @@ void RegisterTrapTemplates(Engine& engine) {
     engine.RegisterTemplate(kWallArrow, [](GameObject& root) { BuildArrow(root, 0.6f); });
     engine.RegisterTemplate(kCrossbowArrow, [](GameObject& root) {
         BuildArrow(root, 0);
-        // Crossbow arrows are not pooled: they fly on after their flight time until this removes them.
-        root.AddComponent<AutoDestroy>().destroyTime = 3;
+        // Nobody takes a crossbow arrow back at the end of its flight: it goes once shrunk, or by now.
+        root.GetComponent<ArrowObject>()->removeAfter = 3;
     });
     engine.RegisterTemplate(kCannonBall, BuildCannonBall);
     engine.RegisterTemplate(kBoulder, BuildBoulder);

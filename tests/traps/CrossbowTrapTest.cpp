@@ -3,6 +3,7 @@
 #include "traps/ArrowObject.h"
 #include "TrapScene.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -53,6 +54,37 @@ TEST_F(CrossbowTrapTest, ItsAnimationShootsThenReloadsOncePerCycle) {
     EXPECT_FALSE(crossbow.activeArrow->IsActive());
     // The shot arrow flies on towards the crossbow's left.
     EXPECT_LT(first->GetTransform().Position().x, -1);
+}
+
+// The crossbow keeps its arrows: an arrow loaded again after an earlier flight must sit still on the
+// stock, unshot and sharp, exactly like a new one, and the crowd of arrows must stay small.
+TEST_F(CrossbowTrapTest, ReloadedArrowsAreReusedAndStartLikeNewOnes) {
+    CrossbowTrap& crossbow = PlaceTrap<CrossbowTrap>("CrossbowTrap");
+    crossbow.SetSpeed(4);  // a shot a second
+    Frames(1);
+    std::vector<ArrowObject*> seen;
+    int reloads = 0;
+    ArrowObject* loaded = crossbow.activeArrow.Get();
+    for (int frame = 0; frame < static_cast<int>(12 / kStep); ++frame) {
+        Frames(1);
+        ArrowObject* now = crossbow.activeArrow.Get();
+        if (now == loaded || !now) continue;
+        loaded = now;
+        ++reloads;
+        if (std::find(seen.begin(), seen.end(), now) == seen.end()) seen.push_back(now);
+        SCOPED_TRACE(testing::Message() << "reload " << reloads);
+        EXPECT_TRUE(now->Owner().ActiveInHierarchy());
+        EXPECT_FALSE(now->IsActive());
+        EXPECT_FALSE(now->IsStopped());
+        EXPECT_EQ(now->Owner().Tag(), "Axe");
+        EXPECT_LT(now->GetTransform().LocalScale().x, 0.5f) << "pops in again";
+        const Vec3 at = now->GetTransform().Position();
+        Frames(5);
+        EXPECT_LT(Distance(now->GetTransform().Position(), at), 1e-4f) << "a loaded arrow stays on the stock";
+    }
+    EXPECT_GE(reloads, 10);
+    EXPECT_LE(seen.size(), 4u) << "spent arrows come back for reloading";
+    EXPECT_LE(Arrows().size(), 4u);
 }
 
 }  // namespace

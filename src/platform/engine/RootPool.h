@@ -1,0 +1,102 @@
+#pragma once
+#include "platform/engine/Engine.h"
+#include "platform/engine/InlineFunction.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/ObjectPool.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+// Copies of one template kept as scene roots for reuse: the effects and shots that a flood of kills
+// or a fast trap would otherwise build and tear down many times a second. A copy taken again is placed,
+// switched on and started again exactly as a new copy would be (the same hooks at the same moments, so
+// seeded play is unchanged); one handed back is switched off. T is the component on the copy's root.
+// The pool belongs in the scene its copies live in; a copy destroyed elsewhere is passed over.
+template <typename T>
+class RootPool {
+public:
+    // Runs once for each new copy, for what stays with it across uses (its way back, a marker).
+    using Prepare = std::function<void(T& copy)>;
+
+    RootPool(Engine& engine, std::string templatePath, int capacity, int mostKept, Prepare prepare = {})
+        : engine(engine), templatePath(std::move(templatePath)), prepare(std::move(prepare)),
+          pool([this] { return Create(); }, [this](const Ref<T>& copy) { Wake(copy); },
+               [](const Ref<T>& copy) {
+                   if (copy) copy->Owner().SetActive(false);
+               },
+               [](const Ref<T>& copy) {
+                   if (copy) copy->GetEngine().Destroy(copy->Owner());
+               },
+               capacity, mostKept) {}
+    RootPool(const RootPool&) = delete;
+    RootPool& operator=(const RootPool&) = delete;
+
+    const std::string& TemplatePath() const { return templatePath; }
+
+    // A copy at the pose, live; nullptr when the template cannot be built.
+    T* Take(Vec3 position, Quat rotation) {
+        placeAt = {position, rotation};
+        for (;;) {
+            const bool fromKept = pool.CountInactive() > 0;
+            const Ref<T> copy = pool.Get();
+            if (copy || !fromKept) return copy.Get();
+        }
+    }
+
+    void Return(T& copy) { pool.Release(Ref<T>(copy)); }
+
+    // For a copy to hand itself back with: returns it here while this pool lives, and destroys it
+    // once the pool is gone.
+    InlineFunction<void(T&)> ReturnHook() {
+        return [this, life = std::weak_ptr<const int>(alive)](T& copy) {
+            if (life.expired()) {
+                copy.GetEngine().Destroy(copy.Owner());
+            } else {
+                Return(copy);
+            }
+        };
+    }
+
+    int CountInactive() const { return pool.CountInactive(); }
+    int CountAll() const { return pool.CountAll(); }
+
+private:
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+
+    Ref<T> Create() {
+        GameObject* object = engine.Instantiate(templatePath, placeAt.position, placeAt.rotation);
+        if (!object) return nullptr;
+        T* copy = object->GetComponent<T>();
+        if (!copy) {
+            Log::Error("pool: the root of '{}' lacks the pooled component", templatePath);
+            engine.Destroy(*object);
+            return nullptr;
+        }
+        if (prepare) prepare(*copy);
+        return copy;
+    }
+
+    void Wake(const Ref<T>& copy) {
+        if (!copy) return;
+        GameObject& object = copy->Owner();
+        if (object.ActiveSelf()) return;  // just built where it goes
+        // Placed before its hooks run, as a new copy is.
+        object.GetTransform().SetPosition(placeAt.position);
+        object.GetTransform().SetRotation(placeAt.rotation);
+        engine.StartAgainOnActivation(object);
+        object.SetActive(true);
+    }
+
+    Engine& engine;
+    std::string templatePath;
+    Prepare prepare;
+    Pose placeAt;  // for the copy being taken
+    std::shared_ptr<const int> alive = std::make_shared<const int>(0);
+    ObjectPool<Ref<T>> pool;
+};
