@@ -11,11 +11,18 @@ void BM_GameFrame(benchmark::State& state) {
     CrowdedLevel simulation(static_cast<int>(state.range(0)), "sim", 600, 4);
     const long long newsBefore = HeapCounter::Allocations();
     const long long blocksBefore = MallocCounter::Blocks();
-    for (auto _ : state) simulation.Frame();
+    long long allocatingFrames = 0;
+    for (auto _ : state) {
+        const long long before = MallocCounter::Blocks();
+        simulation.Frame();
+        if (MallocCounter::Blocks() != before) ++allocatingFrames;
+    }
     const double frames = static_cast<double>(state.iterations());
     // operator new alone, and every allocator (Bullet's and the C library's too).
     state.counters["news_per_frame"] = static_cast<double>(HeapCounter::Allocations() - newsBefore) / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(MallocCounter::Blocks() - blocksBefore) / frames;
+    // Rare frames that allocate (a banner refresh writing its revenue events) against every frame doing so.
+    state.counters["allocating_frames_pct"] = 100.0 * static_cast<double>(allocatingFrames) / frames;
     state.counters["live_enemies"] = static_cast<double>(simulation.Live());
 }
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
