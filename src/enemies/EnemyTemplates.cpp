@@ -27,7 +27,6 @@ GameObject& AddPart(GameObject& parent, const char* name, Primitive mesh, const 
 
 void BuildEnemy(GameObject& root) {
     static const MaterialRef eyeWhite = MakeMaterial("EyeWhite", {1, 1, 1, 1});
-    static const MaterialRef pupil = MakeMaterial("Pupil", {0.08f, 0.08f, 0.1f, 1});
     static const MaterialRef defaultBody = MakeMaterial("EnemyBody", {0.3f, 0.8f, 0.35f, 1});
 
     root.SetLayer(PhysicsWorld::LayerNamed("Enemy"));
@@ -40,9 +39,9 @@ void BuildEnemy(GameObject& root) {
 
     GameObject& blob = AddPart(root, "Body", Primitive::Sphere, defaultBody, {0, 0.42f, 0}, {0.9f, 0.8f, 0.9f});
     blob.AddComponent<BlobWobble>().restScale = {0.9f, 0.8f, 0.9f};
+    // Each eye is one mesh with its pupil: a crowd draws two instances a face, not four.
     for (const float side : {-1.0f, 1.0f}) {
-        GameObject& eye = AddPart(blob, "Eye", Primitive::Sphere, eyeWhite, {side * 0.2f, 0.15f, 0.42f}, {0.22f, 0.26f, 0.12f});
-        AddPart(eye, "Pupil", Primitive::Sphere, pupil, {0, 0, 0.35f}, {0.5f, 0.55f, 0.5f});
+        AddPart(blob, "Eye", Primitive::Eye, eyeWhite, {side * 0.2f, 0.15f, 0.42f}, {0.22f, 0.26f, 0.12f});
     }
     GameObject& hatRoot = root.GetEngine().CreateObject("HatRoot", &root);
     hatRoot.GetTransform().SetLocalPosition({0, 0.78f, 0});

@@ -17,9 +17,11 @@
 //   Plane     a 1 x 1 square in the XZ plane at y 0 facing +Y, seen from that side only, its
 //             picture's top edge along +Z; turned (-90, 0, 0) it stands upright facing -Z with its
 //             picture the right way up
-enum class Primitive { Box, Sphere, Cylinder, Cone, Disc, Torus, Capsule, Plane };
+//   Eye       an eyeball: a white sphere of diameter 1 with a dark pupil bulging 0.1 out of its
+//             front (+Z), one mesh so a face needs one instance per eye; the pupil stays coarse
+enum class Primitive { Box, Sphere, Cylinder, Cone, Disc, Torus, Capsule, Plane, Eye };
 
-constexpr int kPrimitiveCount = 8;
+constexpr int kPrimitiveCount = 9;
 
 // Draws one primitive with a material at its object's transform. Disabled = not drawn.
 class MeshRenderer : public Behaviour {

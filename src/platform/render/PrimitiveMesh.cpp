@@ -21,9 +21,11 @@ constexpr Tessellation kCoarse{8, 6, 8};
 class MeshBuilder {
 public:
     uint16_t Vertex(Vec3 position, Vec3 normal, Vec2 uv) {
-        mesh.vertices.push_back({position, normal.Normalized(), uv});
+        mesh.vertices.push_back({position, normal.Normalized(), uv, paint});
         return static_cast<uint16_t>(mesh.vertices.size() - 1);
     }
+    // The colour of the vertices added from now on.
+    void Paint(Color color) { paint = color; }
 
     // Adds the triangle wound so that it faces the way its corners' normals point.
     void Triangle(uint16_t a, uint16_t b, uint16_t c) {
@@ -49,6 +51,7 @@ public:
 
 private:
     MeshData mesh;
+    Color paint = Color::White();
 };
 
 Vec3 Ring(float angle, float radius, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
@@ -71,6 +74,13 @@ void AddBox(MeshBuilder& b) {
     }
 }
 
+// A point of a curved surface, before the builder paints it.
+struct Surface {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
 // A grid of (rows + 1) x (columns + 1) vertices from `at(row, column)`, joined by quads. The first and
 // last columns meet, each with its own texture coordinate.
 template <typename At>
@@ -79,7 +89,7 @@ void AddGrid(MeshBuilder& b, int rows, int columns, At at) {
     for (int row = 0; row <= rows; ++row) {
         current.clear();
         for (int column = 0; column <= columns; ++column) {
-            const MeshVertex v = at(row, column);
+            const Surface v = at(row, column);
             current.push_back(b.Vertex(v.position, v.normal, v.uv));
         }
         if (row > 0) {
@@ -96,7 +106,7 @@ void AddSphere(MeshBuilder& b, Tessellation cut) {
         const float theta = kPi * Fraction(ring, cut.rings);
         const float angle = Angle(s, cut.segments);
         const Vec3 normal = Ring(angle, std::sin(theta), std::cos(theta));
-        return MeshVertex{normal * 0.5f, normal, {Fraction(s, cut.segments), Fraction(ring, cut.rings)}};
+        return Surface{normal * 0.5f, normal, {Fraction(s, cut.segments), Fraction(ring, cut.rings)}};
     });
 }
 
@@ -111,7 +121,7 @@ void AddCapsule(MeshBuilder& b, Tessellation cut) {
         const Vec3 position = Ring(angle, 0.5f * std::sin(theta), 0.25f * std::cos(theta) + offset);
         // An end is half a flattened sphere (semi-axes 0.5, 0.25, 0.5).
         const Vec3 normal = Ring(angle, std::sin(theta), 2 * std::cos(theta)).Normalized();
-        return MeshVertex{position, normal, {Fraction(s, cut.segments), position.y + 0.5f}};
+        return Surface{position, normal, {Fraction(s, cut.segments), position.y + 0.5f}};
     });
 }
 
@@ -167,8 +177,30 @@ void AddTorus(MeshBuilder& b, Tessellation cut) {
         const float phi = Angle(t, cut.tube);
         const Vec3 position = Ring(angle, kCentre + kHalfWidth * std::cos(phi), kHalfHeight * std::sin(phi));
         const Vec3 normal = Ring(angle, kHalfHeight * std::cos(phi), kHalfWidth * std::sin(phi)).Normalized();
-        return MeshVertex{position, normal, {Fraction(s, cut.segments), Fraction(t, cut.tube)}};
+        return Surface{position, normal, {Fraction(s, cut.segments), Fraction(t, cut.tube)}};
     });
+}
+
+// A pupil as the eye once drew it from a sphere of its own: centred 0.35 in front of the ball's
+// centre, half the ball across and 0.55 of it high, in the pupil's colour. Its back lies inside the
+// ball.
+constexpr Vec3 kPupilCentre{0, 0, 0.35f};
+constexpr Vec3 kPupilScale{0.5f, 0.55f, 0.5f};
+constexpr Color kPupilColor{0.08f, 0.08f, 0.1f, 1};
+
+void AddEye(MeshBuilder& b, Tessellation ball) {
+    AddSphere(b, ball);
+    b.Paint(kPupilColor);
+    AddGrid(b, kCoarse.rings, kCoarse.segments, [](int ring, int s) {
+        const float theta = kPi * Fraction(ring, kCoarse.rings);
+        const float angle = Angle(s, kCoarse.segments);
+        const Vec3 normal = Ring(angle, std::sin(theta), std::cos(theta));
+        // Normals of a scaled sphere scale inversely.
+        return Surface{kPupilCentre + Scale(kPupilScale, normal * 0.5f),
+                          Vec3{normal.x / kPupilScale.x, normal.y / kPupilScale.y, normal.z / kPupilScale.z},
+                          {Fraction(s, kCoarse.segments), Fraction(ring, kCoarse.rings)}};
+    });
+    b.Paint(Color::White());
 }
 
 // The picture's top edge lies along +Z: upright when seen from -Z, lying down or turned (-90, 0, 0).
@@ -195,6 +227,7 @@ MeshData BuildPrimitiveMesh(Primitive primitive, MeshDetail detail) {
         case Primitive::Torus: AddTorus(builder, cut); break;
         case Primitive::Capsule: AddCapsule(builder, cut); break;
         case Primitive::Plane: AddPlane(builder); break;
+        case Primitive::Eye: AddEye(builder, cut); break;
     }
     return builder.Take();
 }

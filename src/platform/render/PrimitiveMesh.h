@@ -9,6 +9,7 @@ struct MeshVertex {
     Vec3 position;
     Vec3 normal;  // unit length, pointing out of the shape
     Vec2 uv;
+    Color color;  // multiplies the material's colour: white but for the painted parts of a shape
 };
 
 // Triangles as index triples. Seen from outside, each triangle's corners turn so that

@@ -10,6 +10,7 @@ layout(location = 3) in vec4 iPositionTint;
 layout(location = 4) in vec4 iRotation;
 layout(location = 5) in vec4 iScale;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -30,7 +31,7 @@ void main() {
     vec3 safeScale = mix(vec3(1e-4), s, greaterThan(abs(s), vec3(1e-4)));
     vNormal = Rotate(iRotation, aNormal / safeScale);
     vUv = aUv;
-    vColor = iColor;
+    vColor = iColor * aColor;
     vTint = iPositionTint.w;
     vUnlit = iScale.w;
     gl_Position = uViewProjection * vec4(vWorld, 1.0);

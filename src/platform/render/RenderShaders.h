@@ -8,7 +8,7 @@ struct ShaderSource {
     const char* fragment;
 };
 
-// Lit, instanced primitives: attributes 0-2 per vertex, 3-6 per instance (see GpuMesh).
+// Lit, instanced primitives: attributes 0-2 and 7 per vertex, 3-6 per instance (see GpuMesh).
 ShaderSource MeshShaderSource();
 // Instanced quads lying in the world (decals, shadows): 0 a corner, 1-4 per instance.
 ShaderSource GroundQuadShaderSource();

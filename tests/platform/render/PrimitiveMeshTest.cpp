@@ -15,6 +15,7 @@ struct Shape {
     const char* name;
     Vec3 extent;   // size of the box around the shape
     bool closed;   // a watertight surface
+    Vec3 centre{};  // of the box around the shape
 };
 
 const Shape kShapes[] = {
@@ -26,11 +27,18 @@ const Shape kShapes[] = {
     {Primitive::Torus, "Torus", {1, 1, 1}, true},
     {Primitive::Disc, "Disc", {1, 0, 1}, false},
     {Primitive::Plane, "Plane", {1, 0, 1}, false},
+    // The pupil bulges 0.1 out of the ball's front.
+    {Primitive::Eye, "Eye", {1, 1, 1.1f}, true, {0, 0, 0.05f}},
 };
 
+constexpr Vec3 kPupilCentre{0, 0, 0.35f};
+
+bool IsPupil(const MeshVertex& v) { return v.color.r < 0.5f; }
+
 // Which way is "out" at a point on the surface: from the centre, or for the ring from the middle of
-// its tube, or up for the flat shapes' top side.
-Vec3 Outward(Primitive primitive, Vec3 p) {
+// its tube, or for an eye's pupil from the pupil's centre.
+Vec3 Outward(Primitive primitive, Vec3 p, bool pupil = false) {
+    if (primitive == Primitive::Eye && pupil) return p - kPupilCentre;
     if (primitive == Primitive::Torus) {
         const Vec3 radial = Vec3{p.x, 0, p.z}.Normalized() * 0.35f;
         return p - radial;
@@ -73,7 +81,7 @@ TEST(PrimitiveMeshTest, EveryShapeFillsItsUnitCubeWithUnitOutwardNormals) {
         EXPECT_NEAR(size.x, shape.extent.x, 1e-4f);
         EXPECT_NEAR(size.y, shape.extent.y, 1e-4f);
         EXPECT_NEAR(size.z, shape.extent.z, 1e-4f);
-        EXPECT_NEAR((low + high).Length(), 0, 1e-4f) << "centred on the origin";
+        EXPECT_NEAR(((low + high) * 0.5f - shape.centre).Length(), 0, 1e-4f) << "centred where the table says";
         for (std::size_t i = 0; i < mesh.indices.size(); ++i) ASSERT_LT(mesh.indices[i], mesh.vertices.size());
     }
 }
@@ -94,7 +102,7 @@ TEST(PrimitiveMeshTest, TrianglesFaceOutOfTheShapeAndAgreeWithTheirNormals) {
                 (face.y > 0 ? up : down) += 1;
                 EXPECT_NEAR(std::abs(face.y), 1, 1e-4f);
             } else {
-                EXPECT_GT(Dot(face, Outward(shape.primitive, centroid)), 0) << "triangle " << i / 3 << " faces inwards";
+                EXPECT_GT(Dot(face, Outward(shape.primitive, centroid, IsPupil(a))), 0) << "triangle " << i / 3 << " faces inwards";
             }
             EXPECT_GT(Dot(face, a.normal + b.normal + c.normal), 0) << "triangle " << i / 3 << " against its normals";
         }
@@ -137,10 +145,43 @@ TEST(PrimitiveMeshTest, ClosedShapesAreWatertight) {
 }
 
 TEST(PrimitiveMeshTest, CoarseRoundShapesKeepAtMostHalfTheTriangles) {
-    for (const Primitive round : {Primitive::Sphere, Primitive::Cylinder, Primitive::Cone, Primitive::Capsule, Primitive::Torus}) {
+    for (const Primitive round :
+         {Primitive::Sphere, Primitive::Cylinder, Primitive::Cone, Primitive::Capsule, Primitive::Torus, Primitive::Eye}) {
         const std::size_t full = BuildPrimitiveMesh(round, MeshDetail::Full).indices.size();
         const std::size_t coarse = BuildPrimitiveMesh(round, MeshDetail::Coarse).indices.size();
         EXPECT_LE(coarse * 2, full) << static_cast<int>(round);
+    }
+}
+
+// The eye is its ball in white and its pupil in the pupil's colour, each a whole shape of its own:
+// a pupil vertex lies on the ellipsoid the pupil's sphere was scaled to, a white one on the ball.
+TEST(PrimitiveMeshTest, EyeIsAWhiteBallWithADarkPupilInFront) {
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse}) {
+        const MeshData mesh = BuildPrimitiveMesh(Primitive::Eye, detail);
+        int pupil = 0, white = 0;
+        for (const MeshVertex& v : mesh.vertices) {
+            if (IsPupil(v)) {
+                ++pupil;
+                const Vec3 d = v.position - kPupilCentre;
+                const Vec3 unit{d.x / 0.25f, d.y / 0.275f, d.z / 0.25f};
+                EXPECT_NEAR(unit.Length(), 1, 1e-4f);
+                EXPECT_NEAR(v.color.r, 0.08f, 1e-6f);
+                EXPECT_NEAR(v.color.b, 0.1f, 1e-6f);
+            } else {
+                ++white;
+                EXPECT_NEAR(v.position.Length(), 0.5f, 1e-4f);
+                EXPECT_EQ(v.color.r + v.color.g + v.color.b + v.color.a, 4);
+                EXPECT_LE(v.position.z, 0.5f + 1e-4f);
+            }
+        }
+        EXPECT_EQ(white, static_cast<int>(BuildPrimitiveMesh(Primitive::Sphere, detail).vertices.size()));
+        EXPECT_EQ(pupil, static_cast<int>(BuildPrimitiveMesh(Primitive::Sphere, MeshDetail::Coarse).vertices.size()))
+            << "the pupil is always coarse";
+    }
+    for (const Primitive other : {Primitive::Box, Primitive::Sphere, Primitive::Torus}) {
+        for (const MeshVertex& v : BuildPrimitiveMesh(other).vertices) {
+            ASSERT_EQ(v.color.r + v.color.g + v.color.b + v.color.a, 4) << "the other shapes take their material's colour";
+        }
     }
 }
 
