@@ -70,7 +70,10 @@ CameraPlacement LaneCamera::Fit(std::span<const Vec3> points, float yawDegrees, 
 }
 
 // At once, so the first frame is framed; again at Start, once every authored field is set.
-void LaneCamera::OnEnable() { FitIfChanged(); }
+void LaneCamera::OnEnable() {
+    placedFrame = -1;
+    FitIfChanged();
+}
 
 void LaneCamera::Start() {
     fittedLevel.Reset();
@@ -78,10 +81,13 @@ void LaneCamera::Start() {
 }
 
 void LaneCamera::LateUpdate() {
+    // A frame skipped while enabled went undrawn: nobody saw the camera lag behind.
+    const bool resumed = placedFrame >= 0 && Clock().frameCount != placedFrame + 1;
+    placedFrame = Clock().frameCount;
     FitIfChanged();
     if (!following || !camera) return;
     const float step = Clock().unscaledFrameTime;
-    const float pull = followTime > 0 ? 1 - std::exp(-step / followTime) : 1;
+    const float pull = followTime > 0 && !resumed ? 1 - std::exp(-step / followTime) : 1;
     follow.aim = follow.aim + (FollowTarget() - follow.aim) * pull;
     PlaceFollowing(*camera);
 }

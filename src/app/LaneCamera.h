@@ -3,6 +3,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -30,8 +31,13 @@ struct CameraPlacement {
 // Blobs look where they run, so a camera behind the spawn would only ever show their backs. By
 // default it looks against their first run instead: they come out at the top of the screen and run
 // at the player, eyes first. `faceTheBlobs` false puts it behind the spawn, looking down the lane.
+//
+// Only the picture depends on the camera (the UI's hits never do), so it rests while no frame is
+// drawn; the first drawn frame after that shows the blobs where they are, without easing.
 class LaneCamera : public Behaviour {
 public:
+    LaneCamera() { MarkPictureOnly(); }
+
     static constexpr float kLogicalWidth = 540;  // the pointer space's width, where sizes are read
     static constexpr float kBlobHeight = 0.85f;  // world height of the smallest blob on screen
 
@@ -90,4 +96,5 @@ private:
     std::vector<Vec3> corners;  // the points that must show: lane and slots with their margins
     bool following = false;
     Follow follow;
+    int64_t placedFrame = -1;  // the frame of the last LateUpdate since OnEnable; -1: none yet
 };

@@ -136,6 +136,39 @@ TEST_F(LaneCameraTest, FollowsTheBlobsSmoothlyToTheFinish) {
     EXPECT_GT(seen.y, 0.6f) << "near the bottom: nothing past the lane's end is framed";
 }
 
+// Undrawn frames leave the camera where it was; the first drawn one frames the blobs where they are
+// now, as a camera that never eases would, and from then on it eases again.
+TEST_F(LaneCameraTest, AfterUndrawnFramesTheFirstDrawnOneFramesTheBlobsAtOnce) {
+    StartGame([](GameData& data) { data.Stage = 25; });
+    RunSeconds(2);
+    Camera& view = *View();
+    LaneCamera& rig = *view.Owner().GetComponent<LaneCamera>();
+    ASSERT_TRUE(rig.IsFollowing());
+    engine->SetTimeScale(0);
+    const Vec3 finish = LanePoints().back();
+    for (Enemy* enemy : Spawner()->activeEnemies) enemy->GetTransform().SetPosition(finish);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(Spawner()->DupeEnemy(Spawner()->Presets()[0], finish, 0), nullptr);
+
+    const Vec3 seen = view.GetTransform().Position();
+    engine->SetFramesDrawn(false);
+    engine->Run(30, kFrame);
+    EXPECT_EQ(view.GetTransform().Position(), seen) << "nobody looks";
+
+    engine->SetFramesDrawn(true);
+    engine->Step(kFrame);
+    const Vec3 resumed = view.GetTransform().Position();
+    const float easing = rig.followTime;
+    rig.followTime = 0;  // a camera that is always where the blobs are
+    engine->Step(kFrame);
+    EXPECT_LT(Distance(view.GetTransform().Position(), resumed), 1e-4f);
+    EXPECT_GT(Distance(resumed, seen), 2.0f) << "the blobs are far from where the camera was";
+
+    rig.followTime = easing;
+    for (Enemy* enemy : Spawner()->activeEnemies) enemy->GetTransform().SetPosition(LanePoints().front());
+    engine->Step(kFrame);
+    EXPECT_LT(Distance(view.GetTransform().Position(), resumed), 2.0f) << "drawn frames ease again";
+}
+
 // The card stands beyond the lane's far end and reaches past the top of the picture, so the lane ends
 // at the level's sky and hills.
 TEST_F(LaneCameraTest, BackdropFillsThePictureAboveTheLane) {
