@@ -2,12 +2,17 @@
 
 #include "platform/engine/Engine.h"
 
-
 void Behaviour::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
     if (!value && live) engine->GoDormant(*this);
     if (value && created && !live && owner->ActiveInHierarchy()) engine->GoLive(*this);
+}
+
+void Behaviour::SetUpdateAsleep(bool asleep) {
+    if (updateAsleep == asleep) return;
+    updateAsleep = asleep;
+    engine->RefreshReady(*this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {

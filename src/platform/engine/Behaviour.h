@@ -2,7 +2,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 
-#include <cstddef>
+#include <array>
+#include <cstdint>
 #include <functional>
 
 class Collider;
@@ -78,14 +79,26 @@ protected:
     // after frames are drawn again.
     void MarkPictureOnly() { idleHooks |= kPictureOnly; }
 
+    // While asleep the engine skips this behaviour's Update, which keeps its place in the update
+    // order for when it wakes. For behaviours that often have nothing to do (an emitter with no
+    // particles): waking one costs far less than visiting it every frame.
+    void SetUpdateAsleep(bool asleep);
+    bool UpdateAsleep() const { return updateAsleep; }
+
 private:
     friend class Engine;
     friend class GameObject;
 
-    static constexpr unsigned char kIdleFixedUpdate = 1;
-    static constexpr unsigned char kIdleUpdate = 2;
-    static constexpr unsigned char kIdleLateUpdate = 4;
+    // The per-frame hooks, each with its own list of live behaviours in the engine.
+    static constexpr int kFixedUpdateHook = 0;
+    static constexpr int kUpdateHook = 1;
+    static constexpr int kLateUpdateHook = 2;
+    static constexpr int kHookCount = 3;
+    static constexpr unsigned char kIdleFixedUpdate = 1 << kFixedUpdateHook;
+    static constexpr unsigned char kIdleUpdate = 1 << kUpdateHook;
+    static constexpr unsigned char kIdleLateUpdate = 1 << kLateUpdateHook;
     static constexpr unsigned char kPictureOnly = 8;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
 
     GameObject* owner = nullptr;
     Transform* transform = nullptr;
@@ -98,5 +111,6 @@ private:
     unsigned char idleHooks = 0;  // the kIdle hooks this class does not override, and kPictureOnly
     bool destroyRequested = false;
     bool drawable = false;
-    std::size_t liveSlot = 0;  // index in the engine's list of live behaviours
+    bool updateAsleep = false;
+    std::array<uint32_t, kHookCount> hookSlots{kNoSlot, kNoSlot, kNoSlot};  // index in each hook's list
 };

@@ -31,14 +31,17 @@ bool Engine::HasCurrent() { return currentEngine != nullptr; }
 
 // --- the frame -----------------------------------------------------------------------------------
 
-template <unsigned char IdleBit, typename Hook>
-void Engine::ForEachLive(Hook hook) {
+template <int HookIndex, typename Hook>
+void Engine::RunHook(Hook hook) {
     // Behaviours that go live during the pass wait for the next one.
-    const unsigned char skip = framesDrawn ? IdleBit : IdleBit | Behaviour::kPictureOnly;
-    const std::size_t count = liveBehaviours.size();
+    HookList& list = hookLists[HookIndex];
+    const std::size_t count = list.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* behaviour = liveBehaviours[i];
-        if (behaviour && behaviour->started && !(behaviour->idleHooks & skip)) hook(*behaviour);
+        const HookEntry entry = list.entries[i];
+        if (!entry.ready || (entry.pictureOnly && !framesDrawn)) continue;
+        hook(*entry.behaviour);
+        // The base hook only marks the class idle there; it never needs this list again.
+        if (entry.behaviour->idleHooks & (1 << HookIndex)) LeaveHookList(*entry.behaviour, HookIndex);
     }
 }
 
@@ -50,6 +53,7 @@ void Engine::RunPendingStarts() {
         Behaviour& behaviour = *pending.behaviour;
         if (behaviour.started || !behaviour.live) continue;  // a dormant one is queued again when it wakes
         behaviour.started = true;
+        RefreshReady(behaviour);
         behaviour.Start();
     }
     startBatch.clear();
@@ -72,7 +76,7 @@ void Engine::Step(float frameTime) {
         clock.inFixedStep = true;
         clock.fixedTime += clock.fixedStep;
         RunPendingStarts();
-        ForEachLive<Behaviour::kIdleFixedUpdate>([](Behaviour& b) { b.FixedUpdate(); });
+        RunHook<Behaviour::kFixedUpdateHook>([](Behaviour& b) { b.FixedUpdate(); });
         if (physicsStep) physicsStep(clock.fixedStep);
         clock.inFixedStep = false;
     }
@@ -80,7 +84,7 @@ void Engine::Step(float frameTime) {
 
     // 3. Updates.
     RunPendingStarts();
-    ForEachLive<Behaviour::kIdleUpdate>([](Behaviour& b) { b.Update(); });
+    RunHook<Behaviour::kUpdateHook>([](Behaviour& b) { b.Update(); });
 
     // 4. Completions from other threads, then routines and delayed calls.
     if (waitForWorkers) mainThread->WaitForWorkers();
@@ -91,12 +95,12 @@ void Engine::Step(float frameTime) {
     tweens.Advance(clock.frameTime, clock.unscaledFrameTime);
 
     // 6. Late updates.
-    ForEachLive<Behaviour::kIdleLateUpdate>([](Behaviour& b) { b.LateUpdate(); });
+    RunHook<Behaviour::kLateUpdateHook>([](Behaviour& b) { b.LateUpdate(); });
 
     // 7. Destroys, then a scene change.
     CarryOutDestroys();
     ApplySceneChange();
-    if (liveHoles) CompactLiveList();
+    CompactHookLists();
 
     // 8. Present.
     if (presenter) presenter();
@@ -145,8 +149,7 @@ void Engine::DeactivateHierarchy(GameObject& root) {
 
 void Engine::GoLive(Behaviour& behaviour) {
     behaviour.live = true;
-    behaviour.liveSlot = liveBehaviours.size();
-    liveBehaviours.push_back(&behaviour);
+    JoinHookLists(behaviour);
     if (behaviour.drawable) behaviour.owner->MarkDrawablesStale();
     if (!behaviour.started) pendingStarts.push_back({&behaviour, behaviour.Life()});
     behaviour.OnEnable();
@@ -154,21 +157,53 @@ void Engine::GoLive(Behaviour& behaviour) {
 
 void Engine::GoDormant(Behaviour& behaviour) {
     behaviour.live = false;
-    liveBehaviours[behaviour.liveSlot] = nullptr;
-    liveHoles = true;
+    for (int hook = 0; hook < Behaviour::kHookCount; ++hook) {
+        if (behaviour.hookSlots[hook] != Behaviour::kNoSlot) LeaveHookList(behaviour, hook);
+    }
     if (behaviour.drawable) behaviour.owner->MarkDrawablesStale();
     behaviour.OnDisable();
 }
 
-void Engine::CompactLiveList() {
-    std::size_t write = 0;
-    for (Behaviour* behaviour : liveBehaviours) {
-        if (!behaviour) continue;
-        behaviour->liveSlot = write;
-        liveBehaviours[write++] = behaviour;
+void Engine::JoinHookLists(Behaviour& behaviour) {
+    for (int hook = 0; hook < Behaviour::kHookCount; ++hook) {
+        if (behaviour.idleHooks & (1 << hook)) continue;
+        std::vector<HookEntry>& entries = hookLists[hook].entries;
+        behaviour.hookSlots[hook] = static_cast<uint32_t>(entries.size());
+        entries.push_back({&behaviour, false, (behaviour.idleHooks & Behaviour::kPictureOnly) != 0});
     }
-    liveBehaviours.resize(write);
-    liveHoles = false;
+    RefreshReady(behaviour);
+}
+
+void Engine::LeaveHookList(Behaviour& behaviour, int hook) {
+    HookList& list = hookLists[hook];
+    list.entries[behaviour.hookSlots[hook]] = {};
+    behaviour.hookSlots[hook] = Behaviour::kNoSlot;
+    ++list.holes;
+}
+
+void Engine::RefreshReady(Behaviour& behaviour) {
+    for (int hook = 0; hook < Behaviour::kHookCount; ++hook) {
+        const uint32_t slot = behaviour.hookSlots[hook];
+        if (slot == Behaviour::kNoSlot) continue;
+        const bool asleep = hook == Behaviour::kUpdateHook && behaviour.updateAsleep;
+        hookLists[hook].entries[slot].ready = behaviour.started && !asleep;
+    }
+}
+
+void Engine::CompactHookLists() {
+    // Moving an entry means writing its behaviour's slot, so wait until holes are a good share.
+    for (int hook = 0; hook < Behaviour::kHookCount; ++hook) {
+        HookList& list = hookLists[hook];
+        if (list.holes == 0 || list.holes * 4 < list.entries.size()) continue;
+        std::size_t write = 0;
+        for (const HookEntry& entry : list.entries) {
+            if (!entry.behaviour) continue;
+            entry.behaviour->hookSlots[hook] = static_cast<uint32_t>(write);
+            list.entries[write++] = entry;
+        }
+        list.entries.resize(write);
+        list.holes = 0;
+    }
 }
 
 void Engine::SendTriggerEnter(GameObject& target, const Collider& other) {

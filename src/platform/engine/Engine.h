@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Tween.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -156,8 +157,11 @@ private:
     void GoLive(Behaviour& behaviour);
     void GoDormant(Behaviour& behaviour);
     void RunPendingStarts();
-    template <unsigned char IdleBit, typename Hook>
-    void ForEachLive(Hook hook);
+    template <int HookIndex, typename Hook>
+    void RunHook(Hook hook);
+    void JoinHookLists(Behaviour& behaviour);
+    void LeaveHookList(Behaviour& behaviour, int hook);
+    void RefreshReady(Behaviour& behaviour);
     void CarryOutDestroys();
     void DestroyNow(GameObject& object);
     void DestroyNow(Behaviour& behaviour);
@@ -172,7 +176,7 @@ private:
     };
     GameObject* Build(std::string_view resourcePath, GameObject* parent, const Pose* pose);
     static bool HooksHeld(const GameObject& object);
-    void CompactLiveList();
+    void CompactHookLists();
 
     // Before the services: their workers post here until they are joined.
     std::shared_ptr<MainThreadQueue> mainThread = std::make_shared<MainThreadQueue>();
@@ -205,8 +209,19 @@ private:
     std::optional<int> pendingScene;
     std::map<std::string, TemplateBuilder, std::less<>> templates;
 
-    std::vector<Behaviour*> liveBehaviours;  // update order; holes are nullptr until compaction
-    bool liveHoles = false;
+    // One list per per-frame hook: the live behaviours that may have work there, in the order they
+    // went live. An entry is ready once its behaviour has started (and, for Update, is awake), so a
+    // pass skips the others without touching them. Holes stay until enough pile up to compact.
+    struct HookEntry {
+        Behaviour* behaviour = nullptr;
+        bool ready = false;
+        bool pictureOnly = false;  // skipped while frames are not drawn
+    };
+    struct HookList {
+        std::vector<HookEntry> entries;
+        std::size_t holes = 0;
+    };
+    std::array<HookList, Behaviour::kHookCount> hookLists;
     struct PendingStart {
         Behaviour* behaviour;
         LifeToken life;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 void ParticleSystem::OnEnable() {
-    if (playOnEnable) emitting = true;
+    if (playOnEnable) Play();
 }
 
 void ParticleSystem::Emit(int count) {
@@ -16,6 +16,7 @@ void ParticleSystem::Spawn() {
     ++emittedTotal;
     if (static_cast<int>(particles.size()) >= maxParticles) return;
     if (particles.capacity() == 0) particles.reserve(static_cast<std::size_t>(maxParticles));
+    SetUpdateAsleep(false);
     Random& random = GetEngine().GetRandom();
     if (!GetEngine().FramesDrawn()) {
         // The same draws as a placed particle, in the same order; only the lifetime is kept.
@@ -64,4 +65,6 @@ void ParticleSystem::Update() {
         }
     }
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    // Most emitters of a crowd are idle: nothing to move until the next burst or Play.
+    if (!emitting && particles.empty()) SetUpdateAsleep(true);
 }

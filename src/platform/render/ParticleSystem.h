@@ -46,7 +46,10 @@ public:
         emitCredit = 0;
         anyUnplaced = false;
     }
-    void Play() { emitting = true; }
+    void Play() {
+        emitting = true;
+        SetUpdateAsleep(false);
+    }
     void Stop() { emitting = false; }
     bool IsEmitting() const { return emitting; }
     const std::vector<Particle>& Particles() const { return particles; }

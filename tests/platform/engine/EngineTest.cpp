@@ -232,6 +232,115 @@ TEST_F(EngineTest, BehaviourAddedDuringUpdateStartsOnTheNextFrame) {
     EXPECT_EQ(Take(), (Journal{"late:Start", "late:FixedUpdate", "late:Update", "late:LateUpdate"}));
 }
 
+// Notes its Update as "label" and runs `onUpdate` there, which may touch other behaviours.
+class Updater : public Behaviour {
+public:
+    Updater(std::vector<std::string>& journal, std::string label) : label(std::move(label)), journal(journal) {}
+    using Behaviour::SetUpdateAsleep;
+    std::function<void()> onUpdate;
+
+protected:
+    void Update() override {
+        journal.push_back(label);
+        if (onUpdate) onUpdate();
+    }
+
+private:
+    std::string label;
+    std::vector<std::string>& journal;
+};
+
+TEST_F(EngineTest, UpdatesRunInTheOrderBehavioursLastWentLive) {
+    Updater& a = engine.CreateObject("A").AddComponent<Updater>(journal, "a");
+    Updater& b = engine.CreateObject("B").AddComponent<Updater>(journal, "b");
+    Updater& c = engine.CreateObject("C").AddComponent<Updater>(journal, "c");
+    Updater& d = engine.CreateObject("D").AddComponent<Updater>(journal, "d");
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"a", "b", "c", "d"}));
+
+    // Switched off and on again: to the back of the line.
+    b.SetEnabled(false);
+    b.SetEnabled(true);
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"a", "c", "d", "b"}));
+
+    // Asleep: skipped, and back in its old place on waking, even when woken during the pass by one
+    // that runs before it. One put to sleep during the pass is skipped in that very pass.
+    c.SetUpdateAsleep(true);
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"a", "d", "b"}));
+    a.onUpdate = [&] {
+        c.SetUpdateAsleep(false);
+        d.SetUpdateAsleep(true);
+    };
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"a", "c", "b"}));
+    a.onUpdate = nullptr;
+
+    // Switched off while asleep, on again awake: it wakes at the back.
+    d.SetEnabled(false);
+    d.SetUpdateAsleep(false);
+    d.SetEnabled(true);
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"a", "c", "b", "d"}));
+
+    // One switched off during the pass by an earlier one is skipped; one switched on again during
+    // the pass waits for the next frame.
+    a.onUpdate = [&] {
+        c.SetEnabled(false);
+        c.SetEnabled(true);
+        b.SetEnabled(false);
+    };
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"a", "d"}));
+    a.onUpdate = nullptr;
+    b.SetEnabled(true);
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), (Journal{"a", "d", "c", "b"}));
+}
+
+TEST_F(EngineTest, AnAsleepBehaviourStillGetsItsOtherHooksAndStartsAsUsual) {
+    struct Dozer : Recorder {
+        using Recorder::Recorder;
+        using Behaviour::SetUpdateAsleep;
+    };
+    Dozer& dozer = engine.CreateObject("A").AddComponent<Dozer>(journal);
+    dozer.SetUpdateAsleep(true);  // before its Start
+    Take();
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Journal{"r:Start", "r:FixedUpdate", "r:LateUpdate"}));
+    dozer.SetUpdateAsleep(false);
+    engine.Step(0.02f);
+    EXPECT_EQ(Take(), (Journal{"r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+}
+
+// Many behaviours leaving and coming back between frames, so the lists are compacted under them.
+TEST_F(EngineTest, OrderSurvivesManyLeavingAndComingBack) {
+    std::vector<Updater*> crowd;
+    for (int i = 0; i < 40; ++i) {
+        crowd.push_back(&engine.CreateObject("U").AddComponent<Updater>(journal, std::to_string(i)));
+    }
+    engine.Step(kFrame);
+    Take();
+    Journal expected;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 != 0) expected.push_back(std::to_string(i));
+    }
+    for (int i = 0; i < 40; i += 3) {
+        crowd[static_cast<std::size_t>(i)]->Owner().SetActive(false);
+    }
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), expected);
+    for (int i = 39; i >= 0; i -= 3) {
+        crowd[static_cast<std::size_t>(i)]->Owner().SetActive(true);
+        expected.push_back(std::to_string(i));
+    }
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), expected);
+    engine.Step(kFrame);
+    EXPECT_EQ(Take(), expected);
+}
+
 TEST_F(EngineTest, FixedStepsFollowScaledTime) {
     struct Counter : Behaviour {
         int fixed = 0;

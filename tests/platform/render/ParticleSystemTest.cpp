@@ -77,6 +77,45 @@ TEST_P(ParticleSystemTest, ParticlesBornUndrawnAreSeenAtTheEmitterOnceFramesAreD
     EXPECT_GT(Distance(system.Particles().front().position, first), 0) << c.name << ": they move on";
 }
 
+// An emitter with nothing to do sleeps through its updates; whatever gives it work again must wake it.
+TEST(ParticleSystemSleepTest, AnIdleEmitterWakesForABurstForPlayAndOnEnable) {
+    struct Case {
+        const char* what;
+        void (*wake)(ParticleSystem&);
+    };
+    const Case cases[] = {
+        {"a burst", [](ParticleSystem& s) { s.Emit(5); }},
+        {"play", [](ParticleSystem& s) { s.Play(); }},
+        {"switched on playing on enable",
+         [](ParticleSystem& s) {
+             s.playOnEnable = true;
+             s.SetEnabled(false);
+             s.SetEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        ParticleSystem& system = engine.CreateObject("Emitter").AddComponent<ParticleSystem>();
+        system.lifetime = 0.2f;
+        system.ratePerSecond = 60;
+        system.Emit(3);
+        engine.Run(30, kFrame);  // the burst dies out: nothing left to do
+        ASSERT_TRUE(system.Particles().empty()) << c.what;
+        engine.Run(10, kFrame);
+
+        c.wake(system);
+        const int emittedBefore = system.EmittedTotal();
+        engine.Run(3, kFrame);
+        EXPECT_FALSE(system.Particles().empty()) << c.what;
+        if (system.IsEmitting()) EXPECT_GT(system.EmittedTotal(), emittedBefore) << c.what << ": no emission";
+        for (const ParticleSystem::Particle& p : system.Particles()) {
+            EXPECT_GT(p.age, 0) << c.what << ": particles that never age";
+        }
+        engine.Run(30, kFrame);
+        if (!system.IsEmitting()) EXPECT_TRUE(system.Particles().empty()) << c.what << ": particles that never die";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Emitters, ParticleSystemTest,
                          testing::Values(EmitterCase{"burst", 12, 0, 200}, EmitterCase{"continuous", 0, 40, 200},
                                          // Full: a spawn past the cap draws nothing, so the count decides the stream.
