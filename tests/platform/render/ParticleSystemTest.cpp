@@ -107,12 +107,16 @@ TEST(ParticleSystemSleepTest, AnIdleEmitterWakesForABurstForPlayAndOnEnable) {
         const int emittedBefore = system.EmittedTotal();
         engine.Run(3, kFrame);
         EXPECT_FALSE(system.Particles().empty()) << c.what;
-        if (system.IsEmitting()) EXPECT_GT(system.EmittedTotal(), emittedBefore) << c.what << ": no emission";
+        if (system.IsEmitting()) {
+            EXPECT_GT(system.EmittedTotal(), emittedBefore) << c.what << ": no emission";
+        }
         for (const ParticleSystem::Particle& p : system.Particles()) {
             EXPECT_GT(p.age, 0) << c.what << ": particles that never age";
         }
         engine.Run(30, kFrame);
-        if (!system.IsEmitting()) EXPECT_TRUE(system.Particles().empty()) << c.what << ": particles that never die";
+        if (!system.IsEmitting()) {
+            EXPECT_TRUE(system.Particles().empty()) << c.what << ": particles that never die";
+        }
     }
 }
 
