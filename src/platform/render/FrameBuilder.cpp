@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -32,16 +33,20 @@ constexpr float kCoarseSize = 0.3f;
 constexpr float kShadowFadeHeight = 3;
 
 // How far ahead gathering asks for what it will read: roots, drawables (and half as far for their
-// objects), and how much of a drawable it reads (a mesh renderer's mesh, material and overrides).
+// objects), and how much of a drawable it reads (a particle system's list of particles lies furthest).
 constexpr std::size_t kRootsAhead = 8;
 constexpr std::size_t kDrawablesAhead = 16;
-constexpr std::size_t kDrawableReach = 128;
-constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kDrawableReach = 192;
+constexpr std::uintptr_t kCacheLine = 64;
 
+// Every cache line the first `bytes` of the object touch.
 template <typename T>
 void Prefetch(const T& object, std::size_t bytes) {
-    const char* start = reinterpret_cast<const char*>(&object);
-    for (std::size_t offset = 0; offset < bytes; offset += kCacheLine) __builtin_prefetch(start + offset);
+    const auto start = reinterpret_cast<std::uintptr_t>(&object);
+    const std::uintptr_t last = start + bytes - 1;
+    for (std::uintptr_t line = start & ~(kCacheLine - 1); line <= last; line += kCacheLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -62,6 +67,7 @@ void AddMesh(const MeshRenderer& renderer, Vec3 position, Quat rotation, Vec3 sc
 }
 
 void AddParticles(const ParticleSystem& system, FrameData& frame) {
+    if (system.Particles().empty()) return;  // most of them, most of the time: read nothing else
     const Color base = system.material ? Multiply(system.color, system.material->color) : system.color;
     for (const ParticleSystem::Particle& p : system.Particles()) {
         const float left = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 0;
@@ -192,27 +198,21 @@ FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
 }
 
 const FrameBuilder::Pose& FrameBuilder::PoseOf(const GameObject& object) {
-    // Climb only as far as an object already posed: the chain is a path from a root, so everything
-    // in it up to that object is still an ancestor.
-    ancestors.clear();
-    std::size_t kept = 0;
-    for (const GameObject* node = &object; node; node = node->Parent()) {
-        const auto posed = std::find_if(chain.begin(), chain.end(), [node](const ChainLink& link) { return link.object == node; });
-        if (posed != chain.end()) {
-            kept = static_cast<std::size_t>(posed - chain.begin()) + 1;
-            break;
+    // The chain is a path down from a root: if the object is on it, everything above it still is.
+    for (std::size_t depth = chain.size(); depth-- > 0;) {
+        if (chain[depth].object == &object) {
+            chain.resize(depth + 1);
+            return chain.back().pose;
         }
-        ancestors.push_back(node);
     }
-    chain.resize(kept);
     static const Pose origin;
-    for (auto node = ancestors.rbegin(); node != ancestors.rend(); ++node) {
-        const Pose& parent = chain.empty() ? origin : chain.back().pose;
-        const Transform& t = (*node)->GetTransform();
-        chain.push_back({*node,
-                         {parent.position + parent.rotation * Scale(parent.scale, t.LocalPosition()),
-                          parent.rotation * t.LocalRotation(), Scale(parent.scale, t.LocalScale())}});
-    }
+    const GameObject* parent = object.Parent();
+    const Pose& above = parent ? PoseOf(*parent) : origin;
+    if (!parent) chain.clear();
+    const Transform& t = object.GetTransform();
+    const Pose pose{above.position + above.rotation * Scale(above.scale, t.LocalPosition()), above.rotation * t.LocalRotation(),
+                    Scale(above.scale, t.LocalScale())};
+    chain.push_back({&object, pose});
     return chain.back().pose;
 }
 

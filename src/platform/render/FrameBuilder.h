@@ -59,5 +59,4 @@ private:
     // neighbours share most of their chain and each object is composed once a frame.
     std::vector<ChainLink> chain;
     std::vector<Behaviour*> drawables;  // a scene's, root after root
-    std::vector<const GameObject*> ancestors;
 };

@@ -8,6 +8,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,37 @@ TEST_F(FrameBuilderTest, DrawOrderIsHierarchyOrderWhateverOrderRenderersWentLive
     EXPECT_EQ(drawnOrder(), (std::vector<int>{4, 5, 3, 0, 1, 2}));
     engine.DontDestroyOnLoad(second);
     EXPECT_EQ(drawnOrder(), (std::vector<int>{0, 1, 2, 4, 5, 3})) << "the persistent scene draws after the current one";
+}
+
+TEST_F(FrameBuilderTest, ASteadySceneIsGatheredWithoutAllocating) {
+    GameObject& root = engine.CreateObject("Root");
+    root.GetTransform().SetPosition({0, 1, 0});
+    root.AddComponent<Rigidbody>().useGravity = false;
+    root.AddComponent<SphereCollider>();
+    MeshRenderer& body = Mesh("Body", Primitive::Sphere, red, &root);
+    Mesh("Hat", Primitive::Cone, MakeMaterial("Glass", {1, 1, 1, 0.5f}), &body.Owner());
+    ParticleSystem& sparks = engine.CreateObject("Sparks", &root).AddComponent<ParticleSystem>();
+    sparks.Emit(5);
+    Decal& stain = engine.CreateObject("Stain").AddComponent<Decal>();
+    stain.material = MakeMaterial("Stain", {1, 1, 1, 1}, "splat");
+    engine.CreateObject("Line").AddComponent<LineRenderer>().SetPositions({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+    Build();  // the first frame grows the batches and lists
+
+    for (const bool toggle : {false, true}) {
+        SCOPED_TRACE(toggle ? "a renderer switched off and on: the root's list is rebuilt" : "nothing changed");
+        if (toggle) {
+            body.SetEnabled(false);
+            body.SetEnabled(true);
+        }
+        const long long before = HeapCounter::Allocations();
+        Build();
+        EXPECT_EQ(HeapCounter::Allocations() - before, 0);
+        EXPECT_EQ(frame.MeshInstanceCount(), 2u);
+        EXPECT_EQ(frame.shadows.size(), 1u);
+        EXPECT_EQ(frame.DecalCount(), 1u);
+        EXPECT_EQ(frame.particles.size(), 5u);
+        EXPECT_EQ(frame.lineVertices.size(), 12u);
+    }
 }
 
 }  // namespace
