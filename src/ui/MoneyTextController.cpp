@@ -68,9 +68,9 @@ void MoneyTextController::WriteText(std::string& text, const BigAmount& amount, 
 
 bool MoneyTextController::MergeInto(const BigAmount& amount, Vec3 position, bool isGold) {
     const double now = Clock().Now();
-    std::erase_if(open, [now](const Open& o) { return !o.label || !o.label->Owner().ActiveInHierarchy() || now - o.shownAt > kMergeTime; });
+    std::erase_if(open, [](const Open& o) { return !o.label || !o.label->Owner().ActiveInHierarchy(); });
     for (Open& o : open) {
-        if (o.isGold != isGold || GroundDistance(o.position, position) > kMergeRadius) continue;
+        if (o.isGold != isGold || now - o.shownAt > kMergeTime || GroundDistance(o.position, position) > kMergeRadius) continue;
         o.total = o.total + amount;
         WriteText(o.label->text, o.total, isGold);
         // Once grown in, it pops a little with each payout it takes.
@@ -84,11 +84,23 @@ bool MoneyTextController::MergeInto(const BigAmount& amount, Vec3 position, bool
     return false;
 }
 
+// A label past taking payouts still shows for a moment while it rises and shrinks; a new label
+// over the same spot would be drawn across it, so the old one goes at once.
+void MoneyTextController::ClearSpot(Vec3 position, bool isGold) {
+    std::erase_if(open, [&](const Open& o) {
+        if (o.isGold != isGold || GroundDistance(o.position, position) > kMergeRadius) return false;
+        // Completing its tweens hands it back to the pool.
+        GetEngine().Tweens().KillTarget(&o.label->Owner(), true);
+        return true;
+    });
+}
+
 void MoneyTextController::ShowText(const BigAmount& amount, Vec3 position, bool isGold) {
     // Kills can pay out before this controller's first frame.
     BuildPool();
     if (!moneyTextPool) return;
     if (MergeInto(amount, position, isGold)) return;
+    ClearSpot(position, isGold);
     const Ref<UiLabel> label = moneyTextPool->Get();
     if (!label) return;
     open.push_back({label, position, amount, isGold, Clock().Now()});

@@ -18,7 +18,8 @@ class UiLabel;
 //
 // Blobs queue at a trap and die on the same spot many times a second: a payout within
 // `kMergeRadius` of a label shown less than `kMergeTime` ago adds to that label's number (with a
-// little pop) instead of stacking a new label on it.
+// little pop) instead of stacking a new label on it; a later payout there takes the spot over from
+// the label still showing, so two never overlap.
 class MoneyTextController : public Behaviour {
 public:
     // {0} is the formatted amount; sprite 0 is the money icon, 1 the gold one. Sizes here are in
@@ -52,6 +53,7 @@ private:
     void BuildPool();
     Ref<UiLabel> CreateLabel();
     bool MergeInto(const BigAmount& amount, Vec3 position, bool isGold);
+    void ClearSpot(Vec3 position, bool isGold);
     static void WriteText(std::string& text, const BigAmount& amount, bool isGold);
 
     std::optional<ObjectPool<Ref<UiLabel>>> moneyTextPool;

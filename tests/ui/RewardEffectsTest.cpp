@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,17 @@ protected:
         }
         throw std::runtime_error("no label shown");
     }
+    // The money labels (not gold) shown over a spot on the ground.
+    std::vector<UiLabel*> ShownAt(float x, float z) const {
+        std::vector<UiLabel*> found;
+        for (std::size_t i = 0; i < texts->Owner().ChildCount(); ++i) {
+            GameObject& child = texts->Owner().Child(i);
+            const Vec3 at = child.GetTransform().Position();
+            UiLabel* label = child.GetComponent<UiLabel>();
+            if (child.ActiveSelf() && std::abs(at.x - x) < 1e-3f && std::abs(at.z - z) < 1e-3f && label->text.ends_with("<sprite=0>")) found.push_back(label);
+        }
+        return found;
+    }
 };
 
 TEST_F(MoneyTextTest, TheTextNamesTheAmountAndItsIcon) {
@@ -374,11 +386,37 @@ TEST_F(MoneyTextTest, PayoutsFromOneSpotAddUpInOneRisingLabel) {
     EXPECT_NEAR(transform.Position().y, 1.25f, 1e-3f) << "still rising as one";
 
     Run(MoneyTextController::kMergeTime - 0.7);  // past its time for taking payouts
+    texts->ShowText(BigAmount(2), {0.5f, 0, 0}, false);
+    EXPECT_EQ(Pool().CountActive(), 3) << "the spot's label went, so the new one is not drawn across it";
+    const std::vector<UiLabel*> there = ShownAt(0.5f, 0);
+    ASSERT_EQ(there.size(), 1u);
+    EXPECT_EQ(there[0]->text, "+2 <size=2><voffset=-0.25px><sprite=0>");
+    ExpectNear(there[0]->Owner().GetTransform().LocalScale(), Vec3::Zero(), "and grows in from nothing");
+}
+
+// A label past taking payouts still shows while it shrinks; only a new label over its own spot
+// (and of its own kind) makes it go early.
+TEST_F(MoneyTextTest, ALabelStillShowingGoesOnlyWhenItsSpotIsTakenOver) {
+    texts->ShowText(BigAmount(5), {0, 0, 0}, false);
+    UiLabel& first = Shown();
+    Run(MoneyTextController::kMergeTime + 0.05);
+    texts->ShowText(BigAmount(1), {0, 0, 0}, true);
+    texts->ShowText(BigAmount(3), {0, 0, MoneyTextController::kMergeRadius + 0.5f}, false);
+    EXPECT_TRUE(first.Owner().ActiveSelf()) << "gold and another spot leave it be";
+    EXPECT_EQ(first.text, "+5 <size=2><voffset=-0.25px><sprite=0>");
+
     texts->ShowText(BigAmount(2), {0, 0, 0}, false);
-    EXPECT_EQ(first.text, "+20 <size=2><voffset=-0.25px><sprite=0>");
-    EXPECT_EQ(Pool().CountActive(), 4);
-    Run(0.5);  // the first goes back on time
-    EXPECT_FALSE(first.Owner().ActiveSelf());
+    EXPECT_EQ(Pool().CountActive(), 3);
+    const std::vector<UiLabel*> there = ShownAt(0, 0);
+    ASSERT_EQ(there.size(), 1u);
+    UiLabel& taker = *there[0];
+    EXPECT_EQ(taker.text, "+2 <size=2><voffset=-0.25px><sprite=0>");
+    // Past when the first would have shrunk away: its shrink must not hand back the label again,
+    // which the pool may already have given to the new payout.
+    Run(0.5);
+    EXPECT_EQ(Pool().CountActive(), 3);
+    EXPECT_TRUE(taker.Owner().ActiveSelf());
+    EXPECT_EQ(taker.text, "+2 <size=2><voffset=-0.25px><sprite=0>");
 }
 
 // The number carries a dark rim so it reads on any ground; its inline icon is a picture and has none.
