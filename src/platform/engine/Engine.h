@@ -144,6 +144,10 @@ public:
     GameObject* Instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
     GameObject* Instantiate(std::string_view resourcePath, Vec3 position, Quat rotation, GameObject* parent = nullptr);
 
+    // Counts changes of any object's layer or parent, so a service that mirrors them (the physics
+    // world) looks again only after one.
+    uint64_t HierarchyEdits() const { return hierarchyEdits; }
+
     // Finds a live object by name in the current scene, then the persistent root.
     GameObject* FindObject(std::string_view name) const;
 
@@ -184,6 +188,7 @@ private:
     std::vector<std::unique_ptr<EngineService>> services;
 
     Time clock;
+    uint64_t hierarchyEdits = 0;
     double fixedAccumulator = 0;
     int targetFrameRate = -1;
     bool waitForWorkers = false;

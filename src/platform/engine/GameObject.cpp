@@ -30,11 +30,17 @@ Scene* GameObject::GetScene() const {
     return root->scene;
 }
 
+void GameObject::SetLayer(int value) {
+    layer = value;
+    ++engine.hierarchyEdits;
+}
+
 void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
     if (newParent == parent) return;
     for (const GameObject* node = newParent; node; node = node->parent) {
         if (node == this) return;  // would make a cycle
     }
+    ++engine.hierarchyEdits;
     const Vec3 worldPosition = transform.Position();
     const Quat worldRotation = transform.Rotation();
     const bool wasActive = ActiveInHierarchy();

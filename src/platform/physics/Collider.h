@@ -69,4 +69,5 @@ protected:
 private:
     friend class PhysicsWorld;
     std::unique_ptr<ColliderBinding> binding;  // the Bullet side, kept across switch-offs for reuse
+    bool joinedAsTrigger = false;  // beside isTrigger, so the world's every-step check reads one object
 };

@@ -239,9 +239,16 @@ void PhysicsWorld::Flush() {
     }
     pendingBodies.clear();
 
+    // A kind is a field and must be looked at every time; layers and parents change only through
+    // their setters, which the engine counts, so most steps skip reading every owner.
+    const bool hierarchyEdited = engine.HierarchyEdits() != seenHierarchyEdits;
+    seenHierarchyEdits = engine.HierarchyEdits();
+
     changedBodies.clear();
     for (Rigidbody* body : bodies) {
-        if (BodyChanged(*body)) changedBodies.push_back(body);
+        if (body->isKinematic != body->joinedAsKinematic || (hierarchyEdited && BodyChanged(*body))) {
+            changedBodies.push_back(body);
+        }
     }
     for (Rigidbody* body : changedBodies) {
         LeaveBody(*body);
@@ -250,7 +257,9 @@ void PhysicsWorld::Flush() {
 
     changedColliders.clear();
     for (Collider* collider : colliders) {
-        if (ColliderChanged(*collider)) changedColliders.push_back(collider);
+        if (collider->isTrigger != collider->joinedAsTrigger || (hierarchyEdited && ColliderChanged(*collider))) {
+            changedColliders.push_back(collider);
+        }
     }
     for (Collider* collider : changedColliders) {
         LeaveCollider(*collider);
@@ -301,6 +310,7 @@ void PhysicsWorld::JoinCollider(Collider& collider) {
     binding.body = body;
     binding.layer = LayerOf(owner);
     binding.trigger = collider.isTrigger;
+    collider.joinedAsTrigger = collider.isTrigger;
     binding.parent = owner.Parent();
     binding.inCompound = body && !binding.trigger;
     binding.proxy =
@@ -442,6 +452,7 @@ void PhysicsWorld::JoinBody(Rigidbody& body) {
     binding.slot = bodies.size();
     bodies.push_back(&body);
     binding.kinematic = body.isKinematic;
+    body.joinedAsKinematic = body.isKinematic;
     binding.layer = LayerOf(owner);
     binding.mass = body.mass;
     binding.gravity = body.useGravity;

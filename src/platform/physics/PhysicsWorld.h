@@ -134,6 +134,7 @@ private:
     std::unique_ptr<BulletWorld> bullet;
     std::array<uint32_t, kMaxLayers> layerRows;  // bit b of row a: layers a and b collide
     bool filtersStale = false;
+    uint64_t seenHierarchyEdits = UINT64_MAX;  // the engine's count when layers and parents were last checked
 
     std::vector<Collider*> colliders;         // in the world
     std::vector<Rigidbody*> bodies;           // in the world

@@ -51,4 +51,5 @@ private:
     std::optional<Vec3> targetPosition;
     std::optional<Quat> targetRotation;
     std::unique_ptr<BodyBinding> binding;  // the Bullet side, kept across switch-offs for reuse
+    bool joinedAsKinematic = false;  // beside isKinematic, so the world's every-step check reads one object
 };

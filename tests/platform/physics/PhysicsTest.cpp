@@ -596,6 +596,49 @@ TEST_F(PhysicsTest, LayerMatrixLetsEnemiesIgnoreEachOtherButNotTheLevel) {
     EXPECT_EQ(first.log.Count(), 2);  // ignores Default now: neither the volume nor Second
 }
 
+// The world looks at kinds every step but at layers and parents only after one was set somewhere;
+// each kind of change, made after many quiet steps, must still make the collider or body rejoin.
+TEST_F(PhysicsTest, ChangesMadeAfterQuietStepsStillRejoin) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& mover, GameObject& rider);
+        int volumeEntries;  // the volume's entries after the change
+    };
+    const Case cases[] = {
+        {"nothing changed", [](GameObject&, GameObject&) {}, 1},
+        // A rejoined collider is new to the world, so its pair with the volume enters again.
+        {"the mover's collider turned solid", [](GameObject& mover, GameObject&) { SphereOf(mover).isTrigger = false; }, 2},
+        {"the mover's body turned kinematic", [](GameObject& mover, GameObject&) { BodyOf(mover).isKinematic = true; }, 2},
+        // A fixed collider never meets a fixed volume; moved under the body it rides on it and does.
+        {"the rider moved under the mover", [](GameObject& mover, GameObject& rider) { rider.SetParent(&mover); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine local;
+        PhysicsWorld::Of(local);
+        auto object = [&](const char* name, Vec3 at) -> GameObject& {
+            GameObject& o = local.CreateObject(name);
+            o.GetTransform().SetPosition(at);
+            return o;
+        };
+        GameObject& volume = object("Volume", {0, 0, 0});
+        volume.AddComponent<BoxCollider>().isTrigger = true;
+        const ContactLog& log = volume.AddComponent<ContactLog>();
+        GameObject& mover = object("Mover", {0, 0, 0});
+        Rigidbody& body = mover.AddComponent<Rigidbody>();
+        body.useGravity = false;
+        mover.AddComponent<SphereCollider>().isTrigger = true;
+        GameObject& rider = object("Rider", {0.3f, 0, 0});
+        rider.AddComponent<SphereCollider>().isTrigger = true;
+        local.Run(20, kStep);
+        ASSERT_EQ(log.Count(), 1);
+
+        c.change(mover, rider);
+        local.Run(2, kStep);
+        EXPECT_EQ(log.Count(), c.volumeEntries);
+    }
+}
+
 TEST_F(PhysicsTest, CollidersOnChildrenRideOnTheParentsBody) {
     GameObject& roller = Object("Roller", {0, 0, 0});
     Rigidbody& body = Body(roller, true);
