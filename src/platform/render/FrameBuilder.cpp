@@ -145,7 +145,7 @@ Camera* FindRenderCamera(Engine& engine) {
 
 void FrameBuilder::Build(Engine& engine, FrameData& frame) {
     frame.Clear();
-    chain.clear();  // poses are of this frame, and last frame's objects may be gone
+    chainLength = 0;  // poses are of this frame, and last frame's objects may be gone
     frame.camera = FindRenderCamera(engine);
     Gather(engine.CurrentScene(), frame);
     Gather(engine.PersistentScene(), frame);
@@ -170,8 +170,9 @@ void FrameBuilder::Gather(const Scene& scene, FrameData& frame) {
         // An object's drawables stand together: its components come before its children's.
         for (; end < count && &drawables[end]->Owner() == &owner; ++end) {
             if (end + kDrawablesAhead < count) Prefetch(*drawables[end + kDrawablesAhead], kDrawableReach);
-            if (end + kDrawablesAhead / 2 < count) {
-                Prefetch(drawables[end + kDrawablesAhead / 2]->Owner(), sizeof(GameObject));
+            if (const std::size_t ahead = end + kDrawablesAhead / 2; ahead < count) {
+                const GameObject& next = drawables[ahead]->Owner();
+                if (&next != &drawables[ahead - 1]->Owner()) Prefetch(next, sizeof(GameObject));
             }
         }
         AddObject(owner, std::span(drawables).subspan(first, end - first), frame);
@@ -181,8 +182,10 @@ void FrameBuilder::Gather(const Scene& scene, FrameData& frame) {
 
 FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     const std::type_info* type = &typeid(component);
+    if (type == lastType) return lastKind;  // neighbours are mostly of one type
+    lastType = type;
     for (const auto& [known, kind] : kinds) {
-        if (known == type) return kind;
+        if (known == type) return lastKind = kind;
     }
     Kind kind = Kind::Other;
     if (dynamic_cast<const MeshRenderer*>(&component)) kind = Kind::Mesh;
@@ -194,26 +197,27 @@ FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     else if (dynamic_cast<const BoxCollider*>(&component)) kind = Kind::BoxShape;
     else if (dynamic_cast<const CapsuleCollider*>(&component)) kind = Kind::CapsuleShape;
     kinds.emplace_back(type, kind);
-    return kind;
+    return lastKind = kind;
 }
 
 const FrameBuilder::Pose& FrameBuilder::PoseOf(const GameObject& object) {
     // The chain is a path down from a root: if the object is on it, everything above it still is.
-    for (std::size_t depth = chain.size(); depth-- > 0;) {
+    for (std::size_t depth = chainLength; depth-- > 0;) {
         if (chain[depth].object == &object) {
-            chain.resize(depth + 1);
-            return chain.back().pose;
+            chainLength = depth + 1;
+            return chain[depth].pose;
         }
     }
-    static const Pose origin;
+    static constexpr Pose kOrigin;
     const GameObject* parent = object.Parent();
-    const Pose& above = parent ? PoseOf(*parent) : origin;
-    if (!parent) chain.clear();
+    const Pose& above = parent ? PoseOf(*parent) : kOrigin;
     const Transform& t = object.GetTransform();
     const Pose pose{above.position + above.rotation * Scale(above.scale, t.LocalPosition()), above.rotation * t.LocalRotation(),
                     Scale(above.scale, t.LocalScale())};
-    chain.push_back({&object, pose});
-    return chain.back().pose;
+    if (!parent) chainLength = 0;
+    if (chainLength == chain.size()) chain.emplace_back();  // storage grows once, to the deepest object
+    chain[chainLength] = {&object, pose};
+    return chain[chainLength++].pose;
 }
 
 void FrameBuilder::AddObject(const GameObject& owner, std::span<Behaviour* const> drawables, FrameData& frame) {

@@ -43,7 +43,7 @@ private:
         Vec3 scale = Vec3::One();
     };
     struct ChainLink {
-        const GameObject* object;
+        const GameObject* object = nullptr;
         Pose pose;
     };
 
@@ -55,8 +55,11 @@ private:
 
     // Component kinds by dynamic type, decided once per type so gathering does no casting.
     std::vector<std::pair<const std::type_info*, Kind>> kinds;
+    const std::type_info* lastType = nullptr;
+    Kind lastKind = Kind::Other;
     // The last posed object and its ancestors, root first: drawables come in hierarchy order, so
     // neighbours share most of their chain and each object is composed once a frame.
     std::vector<ChainLink> chain;
+    std::size_t chainLength = 0;
     std::vector<Behaviour*> drawables;  // a scene's, root after root
 };
