@@ -13,8 +13,7 @@ namespace {
 
 constexpr std::size_t kStep = 16;  // keeps every block as aligned as malloc's
 constexpr std::size_t kClasses = 64;
-constexpr std::size_t kLargest = kStep * kClasses;
-constexpr std::size_t kLarge = kClasses;  // the class of blocks that bypass the lists
+constexpr std::size_t kLarge = kClasses;  // the class of blocks over kStep * kClasses bytes, which bypass the lists
 
 // Sits in front of every block; 16 bytes, so the caller's part keeps malloc's alignment.
 struct Header {
