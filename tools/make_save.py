@@ -4,6 +4,8 @@
 The record goes to DIR/data/save.json in the game's own form (Base64 of AES-128-CBC with a zero IV,
 keyed by `savePassphrase` in assets/config/game.json or BLOBTRAPS_SAVE_PASSPHRASE), through the
 openssl command. Slots beyond a level's count are simply all on, so --all-traps asks for plenty.
+A player with such a record has finished the first-run tutorial, so DIR/settings.json says so too
+(--tutorial leaves it to run).
 """
 import argparse
 import base64
@@ -58,6 +60,19 @@ def encrypt(text, key):
     return base64.b64encode(cipher.stdout).decode("ascii")
 
 
+def mark_tutorial_done(path):
+    settings = {}
+    if path.exists():
+        try:
+            settings = json.loads(path.read_text(encoding="utf-8"))
+        except (OSError, ValueError) as error:
+            sys.exit(f"make_save.py: {path}: {error}")
+        if not isinstance(settings, dict):
+            sys.exit(f"make_save.py: {path}: not an object")
+    settings["TutorialComplete"] = 1
+    path.write_text(json.dumps(settings), encoding="utf-8")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("dir", type=Path, help="the data folder to write into")
@@ -67,6 +82,7 @@ def main():
     parser.add_argument("--speed", type=int, default=1)
     parser.add_argument("--enemies", type=int, default=0)
     parser.add_argument("--money", type=int, default=6)
+    parser.add_argument("--tutorial", action="store_true", help="leave the first-run tutorial to run")
     args = parser.parse_args()
     key = passphrase()
     if len(key) != 16:
@@ -75,6 +91,8 @@ def main():
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "save.json").write_text(encrypt(json.dumps(record(args)), key), encoding="ascii")
     print(f"{folder / 'save.json'}: stage {args.stage}")
+    if not args.tutorial:
+        mark_tutorial_done(args.dir / "settings.json")
 
 
 if __name__ == "__main__":
