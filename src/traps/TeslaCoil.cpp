@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "services/AudioManager.h"
+#include "traps/AutoDestroy.h"
 #include "traps/LightningEffect.h"
 #include "traps/TrapShot.h"
 
@@ -27,12 +28,18 @@ void TeslaCoil::Update() {
 
     // The first in the query's own order, not the nearest: one strike per check.
     const Vec3 target = found.front()->GetTransform().Position();
-    if (GameObject* bolt = engine.Instantiate(lightningTemplate, position, Quat::Identity())) {
-        TrapShot::Mark(*bolt, *this);
-        if (LightningEffect* effect = bolt->GetComponent<LightningEffect>()) {
-            effect->Show(position + Vec3{0, kBoltHeight, 0}, target);
-        }
+    if (!bolts) {
+        bolts.emplace(engine, lightningTemplate, kBoltCapacity, kBoltsKept, [this](LightningEffect& bolt) {
+            TrapShot::Mark(bolt.Owner(), *this);
+            bolt.onRemoved = bolts->ReturnHook();
+            if (AutoDestroy* timer = bolt.Owner().GetComponent<AutoDestroy>()) {
+                timer->onExpired = [self = Ref<LightningEffect>(&bolt)] {
+                    if (LightningEffect* live = self.Get()) live->Remove();
+                };
+            }
+        });
     }
+    if (LightningEffect* bolt = bolts->Take(position, Quat::Identity())) bolt->Show(position + Vec3{0, kBoltHeight, 0}, target);
     AudioManager& audio = AudioManager::Instance();
     audio.PlayAudio("LightningShot", 1);
     audio.Vibrate(VibrationType::Light);

@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/engine/RootPool.h"
+#include "traps/LightningEffect.h"
 #include "traps/TrapController.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -13,6 +17,8 @@ class TeslaCoil : public TrapController {
 public:
     static constexpr float kReach = 2;
     static constexpr float kBoltHeight = 1.25f;  // the bolt leaves from the top of the coil
+    static constexpr int kBoltCapacity = 2;
+    static constexpr int kBoltsKept = 8;
 
     void SetSpeed(int level) override;
     void SyncWithPrevious(const TrapController& trap) override;
@@ -33,4 +39,5 @@ private:
     float lastCheckTime = 0;  // game time of the last check
     float interval = 4;       // until the first SetSpeed
     std::vector<Collider*> found;  // kept between checks
+    std::optional<RootPool<LightningEffect>> bolts;  // each goes back once its template's time is up
 };

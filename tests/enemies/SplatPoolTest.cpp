@@ -2,10 +2,15 @@
 #include "enemies/SplatEffect.h"
 #include "enemies/SplatPool.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Decal.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -64,6 +69,34 @@ TEST_F(SplatPoolTest, AFadedSplatIsShownAgainWithNothingLeftFromItsLastShowing) 
     EXPECT_TRUE(again.Owner().ActiveSelf());
     RunFor(1.0);
     EXPECT_FALSE(again.Owner().ActiveSelf());
+}
+
+// Frames are gathered root by root, so a reused stain must come after the ones shown before it.
+TEST_F(SplatPoolTest, AReusedSplatIsDrawnOverTheStainsShownBeforeIt) {
+    SplatEffect& oldest = Show({0, 0.29f, 0}, {1, 0, 0, 1});
+    RunFor(0.5);
+    SplatEffect& middle = Show({0.2f, 0.29f, 0}, {0, 1, 0, 1});
+    RunFor(0.5);
+    SplatEffect& newer = Show({0.4f, 0.29f, 0}, {0, 0, 1, 1});
+    RunFor(kLifetime - 1.0 + 0.1);
+    ASSERT_FALSE(oldest.Owner().ActiveSelf());
+    SplatEffect& again = Show({0.1f, 0.29f, 0}, {1, 1, 0, 1});
+    ASSERT_EQ(&again, &oldest);
+    RunFor(0.1);
+
+    std::vector<const Behaviour*> drawn;
+    const Scene& scene = engine.CurrentScene();
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        for (const Behaviour* drawable : scene.Root(i).LiveDrawables()) drawn.push_back(drawable);
+    }
+    auto place = [&](const SplatEffect& splat) {
+        const auto it = std::find(drawn.begin(), drawn.end(), splat.splatDecal.Get());
+        EXPECT_NE(it, drawn.end());
+        return it - drawn.begin();
+    };
+    EXPECT_LT(place(middle), place(newer));
+    EXPECT_LT(place(newer), place(again)) << "the reused stain would be drawn under an older one";
+    EXPECT_EQ(&scene.Root(scene.RootCount() - 1), &again.Owner());
 }
 
 TEST_F(SplatPoolTest, ASplatSwitchedOffMidwayCarriesNoTweenOrFadeIntoItsNextShowing) {

@@ -1,11 +1,14 @@
 #include "traps/TeslaCoil.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/sdk/Haptics.h"
 #include "traps/LightningEffect.h"
 #include "TrapScene.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -37,7 +40,8 @@ protected:
         std::vector<LightningEffect*> bolts;
         for (std::size_t i = 0; i < engine.CurrentScene().RootCount(); ++i) {
             GameObject& root = engine.CurrentScene().Root(i);
-            if (auto* bolt = root.GetComponent<LightningEffect>(); bolt && !root.IsDestroyRequested()) bolts.push_back(bolt);
+            auto* bolt = root.GetComponent<LightningEffect>();
+            if (bolt && root.ActiveSelf() && !root.IsDestroyRequested()) bolts.push_back(bolt);  // not one kept for later
         }
         return bolts;
     }
@@ -142,9 +146,71 @@ TEST_F(TeslaCoilTest, TheBoltFlashesStrikesForATenthOfASecondAndGoes) {
     Frames(11);  // past 0.5 s: faded out
     EXPECT_FLOAT_EQ(line.startColor.a, 0);
     EXPECT_NEAR(line.startColor.r, 1, 1e-6f);
-    Ref<LightningEffect> gone = &bolt;
-    Frames(10);  // and its template removes it soon after
-    EXPECT_FALSE(gone);
+    Frames(10);  // and its template removes it soon after: back with its coil, switched off
+    EXPECT_FALSE(bolt.Owner().ActiveInHierarchy());
+    EXPECT_FALSE(line.Owner().ActiveInHierarchy());
+    const std::vector<Collider*> near = PhysicsWorld::Of(engine).OverlapSphere(hit.GetTransform().Position(), 3);
+    EXPECT_EQ(std::find(near.begin(), near.end(), bolt.sphereCollider.Get()), near.end()) << "its sphere is out of the world";
+}
+
+// A kept bolt struck again shows what a new one does: nothing of its last strike's colour, sphere,
+// flash or place carries over.
+TEST_F(TeslaCoilTest, AKeptBoltStrikesAgainAsIfNew) {
+    struct Showing {
+        const LightningEffect* bolt;
+        Vec3 enemyAt;
+        Color lineColor;
+        Vec3 lineEnd;
+        bool hitEnabled;
+        Vec3 hitAt;
+        bool flashOn;
+        Vec3 flashAt;
+        std::size_t sparks;
+    };
+    GameObject& enemy = Enemy({1, 0, 1});
+    enemy.AddComponent<HitCounter>();
+    const Vec3 spots[] = {{1, 0, 1}, {-1.2f, 0, 0.4f}, {0.3f, 0, -1.5f}};
+    Coil(9);
+    std::vector<Showing> showings;
+    std::vector<const LightningEffect*> liveBefore;
+    int framesSinceStrike = -1;
+    while (Now() < 3) {
+        Frames(1);
+        // Elsewhere for the next strike, once this one's sphere has dealt its hit.
+        if (framesSinceStrike >= 0 && ++framesSinceStrike == 8) enemy.GetTransform().SetPosition(spots[showings.size() % std::size(spots)]);
+        std::vector<const LightningEffect*> live;
+        for (const LightningEffect* bolt : Bolts()) {
+            live.push_back(bolt);
+            if (std::find(liveBefore.begin(), liveBefore.end(), bolt) != liveBefore.end()) continue;
+            const LineRenderer& line = *bolt->lineRenderer;
+            const GameObject& flash = *bolt->explodeFx;
+            showings.push_back({bolt, enemy.GetTransform().Position(), line.startColor, line.positions.back(),
+                                bolt->sphereCollider->Enabled(), bolt->sphereCollider->GetTransform().Position(),
+                                flash.ActiveInHierarchy(), flash.GetTransform().Position(),
+                                flash.GetComponent<ParticleSystem>()->Particles().size()});
+            framesSinceStrike = 0;
+        }
+        liveBefore = live;
+    }
+
+    ASSERT_GE(showings.size(), 8u);
+    std::size_t reused = 0;
+    for (std::size_t i = 0; i < showings.size(); ++i) {
+        const Showing& s = showings[i];
+        for (std::size_t j = 0; j < i; ++j) reused += showings[j].bolt == s.bolt ? 1 : 0;
+        SCOPED_TRACE(testing::Message() << "strike " << i);
+        EXPECT_LT(s.lineColor.a, 0.5f * s.bolt->color.a);
+        EXPECT_NEAR(s.lineColor.r, 1, 0.5f);  // from clear red, not from the last strike's blue
+        EXPECT_EQ(s.lineEnd, s.enemyAt);
+        EXPECT_TRUE(s.hitEnabled);
+        EXPECT_EQ(s.hitAt, s.enemyAt);
+        EXPECT_TRUE(s.flashOn);
+        EXPECT_EQ(s.flashAt, s.enemyAt);
+        EXPECT_EQ(s.sparks, showings[0].sparks);
+    }
+    EXPECT_GT(reused, 0u) << "no bolt was struck twice";
+    Frames(6);
+    EXPECT_EQ(enemy.GetComponent<HitCounter>()->hits, static_cast<int>(showings.size()));
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ private:
         if (!copy) return;
         GameObject& object = copy->Owner();
         if (object.ActiveSelf()) return;  // just built where it goes
-        // Placed before its hooks run, as a new copy is.
+        // Placed before its hooks run, as a new copy is, and last among the roots as a new copy is:
+        // drawing follows the roots, so a fresh stain goes over the older ones.
+        object.SetAsLastSibling();
         object.GetTransform().SetPosition(placeAt.position);
         object.GetTransform().SetRotation(placeAt.rotation);
         engine.StartAgainOnActivation(object);
