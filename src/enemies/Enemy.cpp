@@ -57,11 +57,16 @@ void Enemy::ApplyPreset(std::shared_ptr<const EnemyPreset> newPreset) {
     if (MeshRenderer* body = characterRenderer.Get()) body->material = preset->material;
     GetTransform().SetLocalScale({preset->scale, preset->scale, preset->scale});
 
-    // Exactly the current preset's hat, never one left over from an earlier use.
-    if (GameObject* old = hat.Get()) GetEngine().Destroy(*old);
-    hat.Reset();
-    if (!preset->hat.empty() && hatRoot) {
-        hat = GetEngine().Instantiate(preset->hat, hatRoot.Get());
+    // Exactly the current preset's hat, never one left over from an earlier use; one the same preset
+    // wore last time stays on rather than being built again.
+    if (!hat || hatTemplate != preset->hat) {
+        if (GameObject* old = hat.Get()) GetEngine().Destroy(*old);
+        hat.Reset();
+        hatTemplate.clear();
+        if (!preset->hat.empty() && hatRoot) {
+            hat = GetEngine().Instantiate(preset->hat, hatRoot.Get());
+            if (hat) hatTemplate = preset->hat;
+        }
     }
     if (ParticleSystem* particles = damageFx.Get()) particles->material = preset->material;
     if (ParticleSystem* shine = goldenShine.Get()) {

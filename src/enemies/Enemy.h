@@ -58,4 +58,5 @@ private:
     std::shared_ptr<const EnemyPreset> preset;
     Ref<GameObject> forwardTransform;
     Ref<GameObject> hat;
+    std::string hatTemplate;  // what hat was built from
 };

@@ -160,6 +160,38 @@ TEST_F(EnemyTest, HatsFollowThePresetAndNeverPileUpOnReuse) {
     EXPECT_FALSE(reused.goldenShine->IsEmitting());
 }
 
+// A hat is built only when the preset's hat differs from the one already worn.
+TEST_F(EnemyTest, AHatOfTheSameKindStaysOnAndAnotherKindReplacesIt) {
+    StartQuietGame();
+    struct Case {
+        int preset;
+        bool hatWorn;
+        bool sameHatObject;  // as before this preset
+    };
+    const Case cases[] = {
+        {4, true, false},   // cap
+        {5, true, true},    // another preset with a cap
+        {4, true, true},
+        {6, true, false},   // beanie
+        {12, true, false},  // crown
+        {0, false, false},  // none
+        {12, true, false},
+    };
+    Enemy& enemy = Take(0);
+    const GameObject* worn = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "preset " << c.preset);
+        enemy.ApplyPreset(Spawner()->Presets()[static_cast<std::size_t>(c.preset)]);
+        engine->Step(0.02f);  // replaced hats are destroyed at the end of the frame
+        ASSERT_EQ(enemy.hatRoot->ChildCount(), c.hatWorn ? 1u : 0u);
+        const GameObject* now = c.hatWorn ? &enemy.hatRoot->Child(0) : nullptr;
+        if (c.hatWorn) {
+            EXPECT_EQ(now == worn, c.sameHatObject);
+        }
+        worn = now;
+    }
+}
+
 TEST_F(EnemyTest, FreshEnemiesDashAtFiveTimesTheirSpeedWhateverTheBonus) {
     StartQuietGame();
     Enemy& enemy = Take(0);
