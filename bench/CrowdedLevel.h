@@ -24,14 +24,15 @@ public:
     static constexpr int kLevel = 25;
 
     // `presetKinds` limits the presets cycled through (the first ones wear no hats).
-    CrowdedLevel(int live, const std::string& name, int warmFrames, int presetKinds = 1000) : live(live), presetKinds(presetKinds) {
+    CrowdedLevel(int live, const std::string& name, int warmFrames, int presetKinds = 1000, int level = kLevel)
+        : live(live), presetKinds(presetKinds) {
         folder = std::filesystem::temp_directory_path() / ("blobtraps-bench-" + name);
         std::filesystem::remove_all(folder);
         DataFolder::SetOverride(folder);
         previousSink = Log::SetSink([](LogLevel, std::string_view) {});
         engine = std::make_unique<Engine>(EngineSettings{{}, 3});
         GameData data;
-        data.Stage = kLevel;
+        data.Stage = level;
         data.TrapLevel = 99;
         data.SpeedLevel = 10;
         data.EnemyLevel = 0;  // the benchmark holds the count itself

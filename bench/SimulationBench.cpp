@@ -6,9 +6,7 @@
 
 namespace {
 
-void BM_GameFrame(benchmark::State& state) {
-    // The first four presets wear no hats, so a spawn builds nothing.
-    CrowdedLevel simulation(static_cast<int>(state.range(0)), "sim", 600, 4);
+void RunGameFrames(benchmark::State& state, CrowdedLevel& simulation) {
     const long long newsBefore = HeapCounter::Allocations();
     const long long blocksBefore = MallocCounter::Blocks();
     long long allocatingFrames = 0;
@@ -25,6 +23,19 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["allocating_frames_pct"] = 100.0 * static_cast<double>(allocatingFrames) / frames;
     state.counters["live_enemies"] = static_cast<double>(simulation.Live());
 }
+void BM_GameFrame(benchmark::State& state) {
+    // The first four presets wear no hats, so a spawn builds nothing.
+    CrowdedLevel simulation(static_cast<int>(state.range(0)), "sim", 600, 4);
+    RunGameFrames(state, simulation);
+}
 BENCHMARK(BM_GameFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A level with tesla coils and cannons firing into the crowd, and every preset, hats and all.
+void BM_GameFrameCoilsCannonsHats(benchmark::State& state) {
+    constexpr int kCoilsAndCannons = 16;
+    CrowdedLevel simulation(static_cast<int>(state.range(0)), "sim-shots", 600, 1000, kCoilsAndCannons);
+    RunGameFrames(state, simulation);
+}
+BENCHMARK(BM_GameFrameCoilsCannonsHats)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
