@@ -4,6 +4,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 #include "services/AudioManager.h"
+#include "traps/CannonTrap.h"
 
 #include <vector>
 
@@ -22,6 +23,10 @@ void CannonBall::OnCollisionEnter(const Collision& collision) {
         engine.Destroy(*trail, kTrailFadeTime);
     }
     const Vec3 point = collision.contacts.empty() ? GetTransform().Position() : collision.contacts.front().point;
-    engine.Instantiate(explosionFx, point, Quat::Identity());
+    if (CannonTrap* trap = cannon.Get()) {
+        trap->ShowExplosion(explosionFx, point);
+    } else {
+        engine.Instantiate(explosionFx, point, Quat::Identity());
+    }
     engine.Destroy(Owner());
 }

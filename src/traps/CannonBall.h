@@ -4,6 +4,8 @@
 
 #include <string>
 
+class CannonTrap;
+
 // A cannon ball that bursts at its first physical contact: a sound, an explosion at the contact
 // point, and its trail left behind to fade.
 class CannonBall : public Behaviour {
@@ -12,6 +14,7 @@ public:
 
     std::string explosionFx;  // authored: template path
     Ref<GameObject> trailObj;  // authored
+    Ref<CannonTrap> cannon;    // shows the explosion from its kept ones; none: a new one
 
 protected:
     void OnCollisionEnter(const Collision& collision) override;

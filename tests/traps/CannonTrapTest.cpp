@@ -1,5 +1,6 @@
 #include "traps/CannonTrap.h"
 
+#include "platform/render/ParticleSystem.h"
 #include "traps/CannonBall.h"
 #include "TrapScene.h"
 
@@ -62,6 +63,46 @@ TEST_F(CannonTrapTest, ABallBurstsAtItsFirstContactAndLeavesItsTrail) {
     EXPECT_EQ(trail->Parent(), nullptr);
     Seconds(CannonBall::kTrailFadeTime + 0.1f);
     EXPECT_EQ(FindRoot("Trail"), nullptr);
+}
+
+// The cannon keeps its explosions: a later ball bursts into a kept one, shown at its own contact as
+// a new one would be, with nothing of the last burst left in it.
+TEST_F(CannonTrapTest, ALaterBallBurstsIntoAKeptExplosionThatStartsAfresh) {
+    Ground();
+    CannonTrap& cannon = PlaceTrap<CannonTrap>("CannonTrap");
+    auto burst = [&](Vec3 muzzleAt) {
+        cannon.ballSpawnPoint->GetTransform().SetPosition(muzzleAt);
+        cannon.Shoot();
+        Ref<GameObject> ball = &Balls().back()->Owner();
+        for (int i = 0; i < 150 && ball; ++i) Frames(1);
+        EXPECT_FALSE(ball) << "the ball never landed";
+        GameObject* explosion = FindRoot("Explosion");
+        EXPECT_NE(explosion, nullptr);
+        return explosion;
+    };
+    auto particles = [](const GameObject& explosion) {
+        std::vector<ParticleSystem*> systems;
+        explosion.GetComponentsInChildren(systems, true);
+        std::size_t count = 0;
+        for (const ParticleSystem* system : systems) count += system->Particles().size();
+        return count;
+    };
+    const Vec3 muzzle = cannon.ballSpawnPoint->GetTransform().Position();
+    GameObject* first = burst(muzzle);
+    ASSERT_NE(first, nullptr);
+    const Vec3 firstAt = first->GetTransform().Position();
+    const std::size_t firstParticles = particles(*first);
+    EXPECT_GT(firstParticles, 0u);
+    Frames(90);  // past its 1.2 s
+    EXPECT_FALSE(first->ActiveSelf());
+    EXPECT_EQ(particles(*first), 0u);
+
+    GameObject* again = burst(muzzle + Vec3{3, 0, 0});
+    ASSERT_EQ(again, first) << "the kept explosion is shown again";
+    EXPECT_TRUE(again->ActiveSelf());
+    EXPECT_NEAR(again->GetTransform().Position().x, firstAt.x + 3, 0.05f);
+    EXPECT_EQ(particles(*again), firstParticles);
+    EXPECT_EQ(&engine.CurrentScene().Root(engine.CurrentScene().RootCount() - 1), again) << "drawn over older roots";
 }
 
 TEST_F(CannonTrapTest, TheRecoilAnimationFiresOncePerCycle) {
