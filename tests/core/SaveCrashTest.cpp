@@ -209,9 +209,13 @@ TEST_P(SaveCrashTest, KilledJustBeforeEveryWriteSyncOrRenameTheNextStartLoadsThe
 
 TEST_P(SaveCrashTest, KilledAtRandomMomentsTheNextStartLoadsTheLastSave) {
     // Kills spread over the time three untraced saves take, from before the first to after the last.
-    const auto begin = std::chrono::steady_clock::now();
-    ASSERT_TRUE(DataManager::Save(Numbered(++onDisk)));
-    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin);
+    // The quickest of a few saves: one slowed by a busy machine would spread the kills past the runs' end.
+    auto oneSave = std::chrono::microseconds::max();
+    for (int i = 0; i < 3; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        ASSERT_TRUE(DataManager::Save(Numbered(++onDisk)));
+        oneSave = std::min(oneSave, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin));
+    }
     std::mt19937 random(20261224);
     std::uniform_int_distribution<long> delay(1, std::max<long>(2, 1.2 * kSavesPerRun * static_cast<double>(oneSave.count())));
     int kills = 0;
