@@ -5,4 +5,8 @@
 // only operator new.
 namespace MallocCounter {
 long long Blocks();
+// Records the call stack of every block taken until StopTracing, which prints them grouped by stack
+// to stderr, commonest first (symbolise the module offsets with addr2line). Not under ASan.
+void StartTracing();
+void StopTracing();
 }

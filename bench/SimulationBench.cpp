@@ -4,17 +4,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
 void RunGameFrames(benchmark::State& state, CrowdedLevel& simulation) {
     const long long newsBefore = HeapCounter::Allocations();
     const long long blocksBefore = MallocCounter::Blocks();
     long long allocatingFrames = 0;
+    // BLOBTRAPS_TRACE_ALLOCATIONS=1 prints where the steady frames' blocks come from.
+    const bool trace = std::getenv("BLOBTRAPS_TRACE_ALLOCATIONS") != nullptr;
+    if (trace) MallocCounter::StartTracing();
     for (auto _ : state) {
         const long long before = MallocCounter::Blocks();
         simulation.Frame();
         if (MallocCounter::Blocks() != before) ++allocatingFrames;
     }
+    if (trace) MallocCounter::StopTracing();
     const double frames = static_cast<double>(state.iterations());
     // operator new alone, and every allocator (Bullet's and the C library's too).
     state.counters["news_per_frame"] = static_cast<double>(HeapCounter::Allocations() - newsBefore) / frames;
