@@ -59,12 +59,21 @@ void Enemy::ApplyPreset(std::shared_ptr<const EnemyPreset> newPreset) {
 
     // Exactly the current preset's hat, never one left over from an earlier use; one the same preset
     // wore last time stays on rather than being built again.
+    // Another kind goes onto the lane's hat rack and comes back from it, so pooled blobs changing
+    // presets build no hats.
     if (!hat || hatTemplate != preset->hat) {
-        if (GameObject* old = hat.Get()) GetEngine().Destroy(*old);
+        EnemyManager* spawner = GameManager::Instance().EnemyManager();
+        if (GameObject* old = hat.Get()) {
+            if (spawner) {
+                spawner->Hats().TakeOff(*old, hatTemplate);
+            } else {
+                GetEngine().Destroy(*old);
+            }
+        }
         hat.Reset();
         hatTemplate.clear();
         if (!preset->hat.empty() && hatRoot) {
-            hat = GetEngine().Instantiate(preset->hat, hatRoot.Get());
+            hat = spawner ? spawner->Hats().PutOn(preset->hat, *hatRoot) : GetEngine().Instantiate(preset->hat, hatRoot.Get());
             if (hat) hatTemplate = preset->hat;
         }
     }

@@ -51,6 +51,11 @@ SplatPool* EnemyManager::Splats(const std::string& templatePath) {
     return splatPool->TemplatePath() == templatePath ? &*splatPool : nullptr;
 }
 
+HatRack& EnemyManager::Hats() {
+    if (!hatRack) hatRack.emplace(Owner());
+    return *hatRack;
+}
+
 void EnemyManager::OnEnemyUpgrade(int level) {
     if (level == 1) enemyCount = 1;
     enemyPerSecond = SpawnRateForLevel(level);

@@ -1,5 +1,6 @@
 #pragma once
 #include "enemies/EnemyPreset.h"
+#include "enemies/HatRack.h"
 #include "enemies/SplatPool.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
@@ -41,6 +42,8 @@ public:
 
     // The pool of the lane's splats made from `templatePath`; one kind is pooled, another gives nullptr.
     SplatPool* Splats(const std::string& templatePath);
+    // Hats the lane's blobs took off, for the next blob that wears the kind.
+    HatRack& Hats();
 
     float Luck() const { return luck; }
     void SetLuck(float value) { luck = value; }
@@ -83,4 +86,5 @@ private:
     bool canSpawnGolden = false;
     float luck = 1;
     std::optional<SplatPool> splatPool;
+    std::optional<HatRack> hatRack;
 };

@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "support/HeapCounter.h"
 
 #include <fstream>
 
@@ -190,6 +191,62 @@ TEST_F(EnemyTest, AHatOfTheSameKindStaysOnAndAnotherKindReplacesIt) {
         }
         worn = now;
     }
+}
+
+// A hat another blob took off is worn again as if new: on the new wearer only, switched on, at the
+// pose a freshly built one has; once every kind has been worn, changing presets builds nothing.
+TEST_F(EnemyTest, AHatTakenOffOneBlobIsWornByTheNextAsIfNew) {
+    StartQuietGame();
+    constexpr std::size_t kCrown = 12, kCap = 4, kBeanie = 6, kHatless = 0;
+    GameObject& fresh = *engine->Instantiate(Spawner()->Presets()[kCrown]->hat);
+    Enemy& first = Take(kCrown, {-30, 0, -30});
+    Enemy& second = Take(kHatless, {-20, 0, -24});
+    GameObject* crown = &first.hatRoot->Child(0);
+    first.ApplyPreset(Spawner()->Presets()[kCap]);
+    engine->Step(0.02f);
+    EXPECT_FALSE(crown->ActiveInHierarchy());
+
+    second.ApplyPreset(Spawner()->Presets()[kCrown]);
+    engine->Step(0.02f);
+    ASSERT_EQ(second.hatRoot->ChildCount(), 1u);
+    EXPECT_EQ(&second.hatRoot->Child(0), crown);
+    EXPECT_TRUE(crown->ActiveInHierarchy());
+    EXPECT_EQ(crown->Parent(), second.hatRoot.Get());
+    const Transform& worn = crown->GetTransform();
+    EXPECT_EQ(worn.LocalPosition(), fresh.GetTransform().LocalPosition());
+    EXPECT_EQ(worn.LocalRotation(), fresh.GetTransform().LocalRotation());
+    EXPECT_EQ(worn.LocalScale(), fresh.GetTransform().LocalScale());
+    EXPECT_LT(Distance(worn.Position(), second.hatRoot->GetTransform().Position()), 1e-4f);
+    ASSERT_EQ(first.hatRoot->ChildCount(), 1u);
+    EXPECT_NE(&first.hatRoot->Child(0), crown);
+
+    const std::size_t cycle[] = {kCap, kBeanie, kCrown, kHatless, kBeanie, kCap};
+    auto wearAll = [&] {
+        for (std::size_t i = 0; i < std::size(cycle); ++i) {
+            first.ApplyPreset(Spawner()->Presets()[cycle[i]]);
+            second.ApplyPreset(Spawner()->Presets()[cycle[(i + 2) % std::size(cycle)]]);
+        }
+    };
+    wearAll();
+    wearAll();  // the rack's lists have reached their longest
+    const long long before = HeapCounter::Allocations();
+    wearAll();
+    EXPECT_EQ(HeapCounter::Allocations() - before, 0);
+}
+
+// A kept hat that was destroyed meanwhile (its scene went, or someone else removed it) is passed over.
+TEST_F(EnemyTest, AKeptHatDestroyedMeanwhileIsPassedOver) {
+    StartQuietGame();
+    Enemy& enemy = Take(12);
+    Ref<GameObject> crown(&enemy.hatRoot->Child(0));
+    enemy.ApplyPreset(Spawner()->Presets()[0]);
+    engine->Destroy(*crown);
+    engine->Step(0.02f);
+    enemy.ApplyPreset(Spawner()->Presets()[12]);
+    engine->Step(0.02f);
+    ASSERT_EQ(enemy.hatRoot->ChildCount(), 1u);
+    EXPECT_TRUE(enemy.hatRoot->Child(0).ActiveInHierarchy());
+    EXPECT_FALSE(crown);
 }
 
 TEST_F(EnemyTest, FreshEnemiesDashAtFiveTimesTheirSpeedWhateverTheBonus) {
