@@ -52,20 +52,96 @@ bool Doomed(const GameObject& object) {
     return false;
 }
 
+// The radius of a ball about the shape's origin that holds all of it, margin included, however
+// it turns.
+btScalar ReachOf(const btCollisionShape& shape) {
+    switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        return static_cast<const btSphereShape&>(shape).getRadius();
+    case BOX_SHAPE_PROXYTYPE:
+        return static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin().length();
+    default: {
+        btVector3 center;
+        btScalar radius = 0;
+        shape.getBoundingSphere(center, radius);
+        return center.length() + radius;
+    }
+    }
+}
+
+// Bullet's cast moves the swept shape's origin along a straight segment, turns it about one axis
+// by at most the angle between its start and end, and reports a hit only within a thousandth of
+// touching. So whatever lies clearly out of the shape's reach along that path is a miss without
+// running the cast: most candidates of a jump through a crowd are merely inside its bounding box.
+// Two tests: the shape's bounding ball along the path, and for a box, the box itself seen from its
+// half-way turn, grown by what the turn can move its corners.
+class SweptReach {
+public:
+    SweptReach(const btTransform& from, const btTransform& to, const btCollisionShape& shape)
+        : start(from.getOrigin()), path(to.getOrigin() - from.getOrigin()), reach(ReachOf(shape)) {
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+        const btQuaternion first = from.getRotation();
+        const btQuaternion last = first.nearest(to.getRotation());
+        const btScalar turn = 2 * btAcos(btMin(btFabs(first.dot(last)), btScalar(1)));
+        const btQuaternion halfWay = (first + last).normalized();
+        box = true;
+        halfWayBasis = btMatrix3x3(halfWay).transpose();
+        localPath = halfWayBasis * path;
+        // Half way, the turn is at most half the angle either side; a corner moves at most that
+        // arc. A hundredth of a radian more covers the rounding of the angle.
+        halfExtents = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin() +
+                      btVector3(1, 1, 1) * ((turn / 2 + 0.01f) * reach);
+    }
+
+    bool MayReach(const btCollisionObject& object) const {
+        const btVector3& center = object.getWorldTransform().getOrigin();
+        const btScalar otherReach = ReachOf(*object.getCollisionShape());
+        const btScalar length2 = path.length2();
+        const btScalar along =
+            length2 > 0 ? btClamped((center - start).dot(path) / length2, btScalar(0), btScalar(1)) : 0;
+        const btScalar limit = reach + otherReach + kSlack;
+        if ((start + path * along - center).length2() > limit * limit) return false;
+        if (!box) return true;
+        // The other's ball, seen from the box, runs back along the path; a box axis it stays wholly
+        // beyond keeps them apart.
+        const btVector3 local = halfWayBasis * (center - start);
+        for (int axis = 0; axis < 3; ++axis) {
+            const btScalar nearEnd = btMin(local[axis], local[axis] - localPath[axis]);
+            const btScalar farEnd = btMax(local[axis], local[axis] - localPath[axis]);
+            const btScalar extent = halfExtents[axis] + otherReach + kSlack;
+            if (nearEnd > extent || farEnd < -extent) return false;
+        }
+        return true;
+    }
+
+private:
+    // Far more than the cast's own tolerance and its rounding.
+    static constexpr btScalar kSlack = 0.05f;
+
+    btVector3 start;
+    btVector3 path;
+    btScalar reach;
+    bool box = false;
+    btMatrix3x3 halfWayBasis;  // world to the box's frame half way
+    btVector3 localPath;
+    btVector3 halfExtents;  // grown by the turn
+};
+
 // Lists every trigger or solid a kinematic collider passes on its way.
 class SweepCallback : public btCollisionWorld::ConvexResultCallback {
 public:
-    SweepCallback(const PhysicsProxy& mover, int group, int mask, std::vector<Collider*>& hits)
-        : mover(mover), hits(hits) {
+    SweepCallback(const PhysicsProxy& mover, const SweptReach& sweep, int group, int mask, std::vector<Collider*>& hits)
+        : mover(mover), sweep(sweep), hits(hits) {
         m_collisionFilterGroup = group;
         m_collisionFilterMask = mask;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ConvexResultCallback::needsCollision(proxy)) return false;
-        const PhysicsProxy* other = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsProxy* other = ProxyOf(&object);
         // Solids meeting solids are the solver's business; a sweep only looks for trigger passes.
-        return other && CanTouch(mover, *other) && (mover.trigger || other->trigger);
+        return other && CanTouch(mover, *other) && (mover.trigger || other->trigger) && sweep.MayReach(object);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
@@ -77,6 +153,7 @@ public:
 
 private:
     const PhysicsProxy& mover;
+    const SweptReach& sweep;
     std::vector<Collider*>& hits;
 };
 
@@ -621,7 +698,8 @@ void PhysicsWorld::RunSweeps() {
     for (Collider* collider : sweeps) {
         const ColliderBinding& binding = *collider->binding;
         sweepHits.clear();
-        SweepCallback callback(binding.proxy, Group(binding.layer), Mask(binding.layer), sweepHits);
+        const SweptReach reach(binding.sweepFrom, binding.pose, *binding.shape.Get());
+        SweepCallback callback(binding.proxy, reach, Group(binding.layer), Mask(binding.layer), sweepHits);
         bullet->World().convexSweepTest(binding.shape.Get(), binding.sweepFrom, binding.pose, callback);
         for (Collider* other : sweepHits) sweptPairs.push_back({collider, other});
     }

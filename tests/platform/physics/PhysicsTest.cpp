@@ -310,6 +310,76 @@ TEST_F(PhysicsTest, KinematicMovePositionThroughATriggerReportsToBothSides) {
     }
 }
 
+// A long jump is swept: what its path passes reports, what only lies inside the jump's bounding box
+// does not, however the mover turns on the way.
+TEST_F(PhysicsTest, JumpingTriggerMeetsWhatItsPathPassesAndNothingElse) {
+    constexpr float kTargetRadius = 0.3f;
+    const struct {
+        const char* name;
+        Vec3 size;  // of the mover's box
+        Vec3 from, to;
+        float turn;  // degrees about y during the jump
+        std::vector<std::pair<Vec3, bool>> targets;  // where, and whether the jump meets it
+    } cases[] = {
+        {"diagonal, square box",
+         {1, 0.2f, 1},
+         {-4, 0, -4},
+         {4, 0, 4},
+         0,
+         {
+             {{0, 0, 0}, true},
+             // The box's corner reaches 0.707 to either side of the diagonal.
+             {Vec3{1, 0, -1}.Normalized() * (0.707f + kTargetRadius - 0.05f), true},
+             {Vec3{-1, 0, 1}.Normalized() * (0.707f + kTargetRadius + 0.06f) + Vec3{1, 0, 1}, false},
+             {{-1, 0.1f + kTargetRadius - 0.05f, -1}, true},
+             {{2, 0.1f + kTargetRadius + 0.06f, 2}, false},
+             // Inside the jump's bounding box, far from its path.
+             {{3, 0, -3}, false},
+             {{-3, 0, 3}, false},
+             {{-4, 0, 2}, false},
+         }},
+        {"along x, a long bar turning a quarter",
+         {2, 0.2f, 0.2f},
+         {-4, 0, 0},
+         {4, 0, 0},
+         90,
+         {
+             // Half way the bar has turned by half, its tip here; it points along x at the start and
+             // nearly along z at the end, both times far from here.
+             {Quat::Euler({0, 45, 0}) * Vec3{1.1f, 0, 0}, true},
+             {{0, 0, -2}, false},
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine local;
+        std::vector<ContactLog*> logs;
+        for (const auto& [position, met] : c.targets) {
+            GameObject& target = local.CreateObject("Target");
+            target.GetTransform().SetPosition(position);
+            target.AddComponent<SphereCollider>().radius = kTargetRadius;
+            logs.push_back(&target.AddComponent<ContactLog>());
+        }
+        GameObject& mover = local.CreateObject("Mover");
+        mover.GetTransform().SetPosition(c.from);
+        auto& body = mover.AddComponent<Rigidbody>();
+        body.isKinematic = true;
+        auto& box = mover.AddComponent<BoxCollider>();
+        box.size = c.size;
+        box.isTrigger = true;
+        local.Step(kStep);
+
+        body.MovePosition(c.to);
+        body.MoveRotation(Quat::Euler({0, c.turn, 0}));
+        local.Run(2, kStep);
+        for (std::size_t i = 0; i < c.targets.size(); ++i) {
+            const Vec3 at = c.targets[i].first;
+            SCOPED_TRACE(testing::Message() << "target at " << at.x << ", " << at.y << ", " << at.z);
+            EXPECT_EQ(logs[i]->Count(), c.targets[i].second ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, TriggerOverlapIsExactForEveryPairOfShapes) {
     using Build = std::function<void(GameObject&)>;
     const Build sphere = [](GameObject& o) { o.AddComponent<SphereCollider>(); };  // radius 0.5
