@@ -39,7 +39,9 @@ struct AabbTester : btDbvt::ICollide {
 
 }  // namespace
 
-CrowdBroadphase::CrowdBroadphase() = default;
+CrowdBroadphase::CrowdBroadphase() : CrowdBroadphase(std::make_unique<PairCache>()) {}
+CrowdBroadphase::CrowdBroadphase(std::unique_ptr<PairCache> cache)
+    : btDbvtBroadphase(cache.get()), pairs(std::move(cache)) {}
 CrowdBroadphase::~CrowdBroadphase() = default;
 
 CrowdBroadphase::Crowd* CrowdBroadphase::CrowdOf(const btBroadphaseProxy& proxy) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/physics/BulletHeaders.h"
+#include "platform/physics/PairCache.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -31,6 +32,8 @@ public:
     // Objects kept in crowd trees, for tests and statistics.
     int CrowdCount() const;
 
+    PairCache& Pairs() { return *pairs; }
+
 private:
     struct Crowd {
         int group = 0;
@@ -44,6 +47,9 @@ private:
     void CollideWithOthers(const btDbvtNode* leaf, const Crowd* own);
     void CollideWithCrowds(const btDbvtNode* leaf);
 
+    explicit CrowdBroadphase(std::unique_ptr<PairCache> cache);
+
+    std::unique_ptr<PairCache> pairs;  // lent to the base class, which never frees a cache it was given
     std::vector<std::unique_ptr<Crowd>> crowds;
     btNodeStack queryStack;  // kept, so queries need no allocation
 };
