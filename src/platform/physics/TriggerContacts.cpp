@@ -130,7 +130,10 @@ public:
 
         Separation separation;
         if (!Separate(*a, *b, separation)) return;  // a touching pair the test gave up on; the next step decides
-        if (separation.distance < manifold->getContactBreakingThreshold()) {
+        if (separation.distance >= manifold->getContactBreakingThreshold()) return;
+        if (ownsManifold && IsWhole(*a) && IsWhole(*b)) {
+            AddPoint(*a, *b, separation);
+        } else {
             result->addContactPoint(separation.normalOnB, separation.pointOnB, separation.distance);
         }
     }
@@ -145,6 +148,26 @@ public:
     }
 
 private:
+    // Not a part of a compound, whose contact points must also name the part.
+    static bool IsWhole(const btCollisionObjectWrapper& wrapper) {
+        return wrapper.getCollisionShape() == wrapper.getCollisionObject()->getCollisionShape();
+    }
+
+    // The point Bullet's manifold result would add to an empty manifold, less the friction,
+    // restitution and friction directions, which only the solver reads and a trigger never reaches.
+    void AddPoint(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, const Separation& separation) {
+        const bool swapped = manifold->getBody0() != a.getCollisionObject();
+        const btCollisionObject& first = *(swapped ? b : a).getCollisionObject();
+        const btCollisionObject& second = *(swapped ? a : b).getCollisionObject();
+        const btVector3 pointOnA = separation.pointOnB + separation.normalOnB * separation.distance;
+        btManifoldPoint point(first.getWorldTransform().invXform(pointOnA),
+                              second.getWorldTransform().invXform(separation.pointOnB), separation.normalOnB,
+                              separation.distance);
+        point.m_positionWorldOnA = pointOnA;
+        point.m_positionWorldOnB = separation.pointOnB;
+        manifold->addManifoldPoint(point);
+    }
+
     btPersistentManifold* manifold = nullptr;
     bool ownsManifold = false;
 };
