@@ -130,7 +130,10 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
     // prediction and only a move out of it rebuilds; a jump re-inserts.
     btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
     bool rebuilt = true;
-    if (Intersect(proxy.leaf->volume, volume)) {
+    if (proxy.leaf->volume.Contain(volume)) {
+        // Most moves of a walker stay inside its stretched leaf; the tree has nothing to do.
+        rebuilt = false;
+    } else if (Intersect(proxy.leaf->volume, volume)) {
         const btVector3 delta = aabbMin - proxy.m_aabbMin;
         btVector3 velocity((proxy.m_aabbMax - proxy.m_aabbMin) / 2 * m_prediction);
         for (int axis = 0; axis < 3; ++axis) {

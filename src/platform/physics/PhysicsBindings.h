@@ -79,6 +79,7 @@ struct ColliderBinding {
     Vec3 scale;
     Vec3 center;
     ColliderShape size;
+    Vec3 centerOffset;                                   // from the Transform's position to the shape's centre
     btTransform pose = btTransform::getIdentity();       // the shape's world transform
     btTransform sweepFrom = btTransform::getIdentity();  // where a jump by MovePosition started
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,8 +24,20 @@ LayerTable& Layers() {
     return table;
 }
 
-btTransform ShapePose(Vec3 position, Quat rotation, Vec3 scale, Vec3 center) {
-    return ToBullet(position + rotation * Scale(scale, center), rotation);
+// Places the shape where the binding's last synchronised Transform puts it. With `turnedOrResized`
+// false only the position changed, so the offset of the shape's centre and the turn are kept.
+void PlaceShape(ColliderBinding& binding, bool turnedOrResized) {
+    if (turnedOrResized) {
+        binding.centerOffset = binding.rotation * Scale(binding.scale, binding.center);
+        binding.pose.setRotation(ToBullet(binding.rotation));
+    }
+    binding.pose.setOrigin(ToBullet(binding.position + binding.centerOffset));
+}
+
+// Equal bits, not merely equal values: what was worked out from them can then be kept as it is.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // A kinematic jump shorter than this keeps its start and end shapes overlapping, so the step's own
@@ -400,7 +413,7 @@ void PhysicsWorld::JoinCollider(Collider& collider) {
     binding.center = collider.center;
     binding.size = collider.ShapeFor(binding.scale);
     binding.shape.Fit(binding.size);
-    binding.pose = ShapePose(binding.position, binding.rotation, binding.scale, binding.center);
+    PlaceShape(binding, true);
 
     if (body) body->binding->attached.push_back(&collider);
     if (binding.inCompound) {
@@ -668,12 +681,14 @@ void PhysicsWorld::SyncCollider(Collider& collider, bool collectSweeps) {
         binding.shape.Fit(size);
         binding.size = size;
     }
+    const bool turnedOrResized = !SameBits(rotation, binding.rotation) || !SameBits(scale, binding.scale) ||
+                                 !SameBits(collider.center, binding.center);
     binding.position = position;
     binding.rotation = rotation;
     binding.scale = scale;
     binding.center = collider.center;
     const btTransform previous = binding.pose;
-    binding.pose = ShapePose(position, rotation, scale, binding.center);
+    PlaceShape(binding, turnedOrResized);
 
     if (collectSweeps && binding.body && binding.body->binding->sweeping &&
         (binding.pose.getOrigin() - previous.getOrigin()).length() > SweepThreshold(size)) {
