@@ -1,83 +1,113 @@
 #include "platform/physics/PairCache.h"
 
 #include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// The record index travels with the pair when Bullet moves pairs about; 0 means none.
+int RecordOf(const void* info) { return static_cast<int>(reinterpret_cast<std::intptr_t>(info)) - 1; }
+void* InfoFor(int record) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(record) + 1); }
+
+}  // namespace
 
 btCollisionObject* PairCache::ObjectOf(const btBroadphaseProxy& proxy) {
     return static_cast<btCollisionObject*>(proxy.m_clientObject);
 }
 
-std::vector<btBroadphaseProxy*>* PairCache::PartnersOf(const btBroadphaseProxy& proxy) {
+int PairCache::FirstOf(const btBroadphaseProxy& proxy) {
     const btCollisionObject* object = ObjectOf(proxy);
-    const int slot = object ? object->getUserIndex3() : -1;
-    return slot >= 0 ? &partners[static_cast<std::size_t>(slot)] : nullptr;
+    return object ? object->getUserIndex3() : kNone;
 }
 
-void PairCache::AddPartner(const btBroadphaseProxy& proxy, btBroadphaseProxy* partner) {
-    btCollisionObject* object = ObjectOf(proxy);
+int PairCache::SideOf(const Record& record, const btBroadphaseProxy& proxy) {
+    return record.proxies[0] == &proxy ? 0 : 1;
+}
+
+void PairCache::Link(int index, int side) {
+    Record& record = records[static_cast<std::size_t>(index)];
+    btCollisionObject* object = ObjectOf(*record.proxies[side]);
     if (!object) return;
-    if (auto* list = PartnersOf(proxy)) {
-        list->push_back(partner);
-        return;
+    const int first = object->getUserIndex3();
+    record.previous[side] = kNone;
+    record.next[side] = first;
+    if (first != kNone) {
+        Record& next = records[static_cast<std::size_t>(first)];
+        next.previous[SideOf(next, *record.proxies[side])] = index;
     }
-    int slot = 0;
-    if (freeSlots.empty()) {
-        slot = static_cast<int>(partners.size());
-        partners.emplace_back();
-    } else {
-        slot = freeSlots.back();
-        freeSlots.pop_back();
-    }
-    object->setUserIndex3(slot);
-    partners[static_cast<std::size_t>(slot)].push_back(partner);
+    object->setUserIndex3(index);
 }
 
-void PairCache::Forget(btBroadphaseProxy& proxy, const btBroadphaseProxy& partner) {
-    auto* list = PartnersOf(proxy);
-    if (!list) return;
-    const auto it = std::find(list->begin(), list->end(), &partner);
-    if (it == list->end()) return;
-    *it = list->back();
-    list->pop_back();
+void PairCache::Unlink(int index, int side) {
+    Record& record = records[static_cast<std::size_t>(index)];
+    btCollisionObject* object = ObjectOf(*record.proxies[side]);
+    if (!object) return;
+    const btBroadphaseProxy& proxy = *record.proxies[side];
+    if (record.previous[side] != kNone) {
+        Record& previous = records[static_cast<std::size_t>(record.previous[side])];
+        previous.next[SideOf(previous, proxy)] = record.next[side];
+    } else {
+        object->setUserIndex3(record.next[side]);
+    }
+    if (record.next[side] != kNone) {
+        Record& next = records[static_cast<std::size_t>(record.next[side])];
+        next.previous[SideOf(next, proxy)] = record.previous[side];
+    }
 }
 
 std::size_t PairCache::PartnerCount(const btBroadphaseProxy& proxy) const {
-    const btCollisionObject* object = ObjectOf(proxy);
-    const int slot = object ? object->getUserIndex3() : -1;
-    return slot >= 0 ? partners[static_cast<std::size_t>(slot)].size() : 0;
+    std::size_t count = 0;
+    for (int index = FirstOf(proxy); index != kNone;) {
+        const Record& record = records[static_cast<std::size_t>(index)];
+        index = record.next[SideOf(record, proxy)];
+        ++count;
+    }
+    return count;
 }
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
-    if (getNumOverlappingPairs() != before) {
-        AddPartner(*a, b);
-        AddPartner(*b, a);
+    if (getNumOverlappingPairs() == before) return pair;
+
+    int index = firstFree;
+    if (index != kNone) {
+        firstFree = records[static_cast<std::size_t>(index)].next[0];
+    } else {
+        index = static_cast<int>(records.size());
+        records.emplace_back();
     }
+    records[static_cast<std::size_t>(index)].proxies = {pair->m_pProxy0, pair->m_pProxy1};
+    Link(index, 0);
+    Link(index, 1);
+    pair->m_internalInfo1 = InfoFor(index);
     return pair;
 }
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
     const int before = getNumOverlappingPairs();
-    void* userData = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
-    if (getNumOverlappingPairs() != before) {
-        Forget(*a, *b);
-        Forget(*b, *a);
-    }
-    return userData;
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+    if (getNumOverlappingPairs() == before) return info;
+
+    const int index = RecordOf(info);
+    Unlink(index, 0);
+    Unlink(index, 1);
+    records[static_cast<std::size_t>(index)] = Record{};
+    records[static_cast<std::size_t>(index)].next[0] = firstFree;
+    firstFree = index;
+    return nullptr;  // what the pair held for its user: nothing
 }
 
-const std::vector<int>& PairCache::PairIndicesOf(btBroadphaseProxy& proxy) {
+void PairCache::CollectPairIndices(const btBroadphaseProxy& proxy) {
     pairIndices.clear();
-    if (const auto* list = PartnersOf(proxy)) {
-        const btBroadphasePair* first = getOverlappingPairArrayPtr();
-        for (btBroadphaseProxy* partner : *list) {
-            if (const btBroadphasePair* pair = findPair(&proxy, partner)) {
-                pairIndices.push_back(static_cast<int>(pair - first));
-            }
-        }
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (int index = FirstOf(proxy); index != kNone;) {
+        const Record& record = records[static_cast<std::size_t>(index)];
+        const btBroadphasePair* pair = findPair(record.proxies[0], record.proxies[1]);
+        pairIndices.push_back(static_cast<int>(pair - first));
+        index = record.next[SideOf(record, proxy)];
     }
     std::sort(pairIndices.begin(), pairIndices.end());
-    return pairIndices;
 }
 
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
@@ -86,37 +116,31 @@ void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* disp
         return;
     }
     // Bullet's walk frees the algorithms by rising index; their pool hands memory back in that order.
+    CollectPairIndices(*proxy);
     btBroadphasePairArray& pairs = getOverlappingPairArray();
-    for (const int index : PairIndicesOf(*proxy)) cleanOverlappingPair(pairs[index], dispatcher);
+    for (const int index : pairIndices) cleanOverlappingPair(pairs[index], dispatcher);
 }
 
 void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    btCollisionObject* object = ObjectOf(*proxy);
-    if (!object) {
+    if (!ObjectOf(*proxy)) {
         btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
         return;
     }
     // Bullet's walk goes up the array, and each removal moves the last pair into the hole, where the
     // walk looks again. So the lowest index goes first, and when the last pair was one of ours too it
     // takes the hole's index, which is again the lowest.
-    std::vector<int>& indices = pairIndices;
-    PairIndicesOf(*proxy);
+    CollectPairIndices(*proxy);
     btBroadphasePairArray& pairs = getOverlappingPairArray();
     std::size_t next = 0;
-    while (next < indices.size()) {
-        const int index = indices[next];
+    while (next < pairIndices.size()) {
+        const int index = pairIndices[next];
         const int last = pairs.size() - 1;
         const btBroadphasePair pair = pairs[index];
         removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
-        if (last != index && indices.back() == last) {
-            indices.pop_back();
+        if (last != index && pairIndices.back() == last) {
+            pairIndices.pop_back();
         } else {
             ++next;
         }
-    }
-    if (const int slot = object->getUserIndex3(); slot >= 0) {
-        partners[static_cast<std::size_t>(slot)].clear();
-        freeSlots.push_back(slot);
-        object->setUserIndex3(-1);
     }
 }
