@@ -338,6 +338,17 @@ TEST_F(PhysicsTest, JumpingTriggerMeetsWhatItsPathPassesAndNothingElse) {
              {{-3, 0, 3}, false},
              {{-4, 0, 2}, false},
          }},
+        {"along z, flat box, past its long top edge",
+         {1, 0.2f, 1},
+         {0, 0, -4},
+         {0, 0, 4},
+         0,
+         {
+             // Off the edge at x = 0.5, y = 0.1 at 45 degrees: within reach of every face's plane
+             // but not of the edge itself.
+             {Vec3{0.5f, 0.1f, 0} + Vec3{1, 1, 0}.Normalized() * (kTargetRadius - 0.05f), true},
+             {Vec3{0.5f, 0.1f, -1} + Vec3{1, 1, 0}.Normalized() * (kTargetRadius + 0.06f), false},
+         }},
         {"along x, a long bar turning a quarter",
          {2, 0.2f, 0.2f},
          {-4, 0, 0},
