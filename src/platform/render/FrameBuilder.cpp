@@ -13,7 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -37,16 +38,15 @@ constexpr float kShadowFadeHeight = 3;
 constexpr std::size_t kRootsAhead = 8;
 constexpr std::size_t kDrawablesAhead = 16;
 constexpr std::size_t kDrawableReach = 192;
-constexpr std::uintptr_t kCacheLine = 64;
+constexpr std::size_t kCacheLine = 64;
 
-// Every cache line the first `bytes` of the object touch.
-template <typename T>
-void Prefetch(const T& object, std::size_t bytes) {
-    const auto start = reinterpret_cast<std::uintptr_t>(&object);
-    const std::uintptr_t last = start + bytes - 1;
-    for (std::uintptr_t line = start & ~(kCacheLine - 1); line <= last; line += kCacheLine) {
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-    }
+// Every cache line the first `Bytes` of the object touch: one request a line's length apart and one
+// for the last byte, unrolled, as this runs for every drawable.
+template <std::size_t Bytes, typename T>
+void Prefetch(const T& object) {
+    const char* start = reinterpret_cast<const char*>(&object);
+    for (std::size_t offset = 0; offset < Bytes; offset += kCacheLine) __builtin_prefetch(start + offset);
+    __builtin_prefetch(start + Bytes - 1);
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -57,7 +57,7 @@ void AddMesh(const MeshRenderer& renderer, Vec3 position, Quat rotation, Vec3 sc
     static const Material fallback;
     const Material& material = renderer.material ? *renderer.material : fallback;
     const MaterialPropertyBlock& block = renderer.PropertyBlock();
-    const float tint = block.HasFloat(kWhiteTint) ? block.GetFloat(kWhiteTint) : material.GetFloat(kWhiteTint, 0);
+    const float tint = block.GetFloat(kWhiteTint, material.GetFloat(kWhiteTint, 0));
     const bool flat = renderer.mesh == Primitive::Box || renderer.mesh == Primitive::Plane;
     const float size = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     const MeshDetail detail = !flat && size < kCoarseSize ? MeshDetail::Coarse : MeshDetail::Full;
@@ -157,7 +157,7 @@ void FrameBuilder::Gather(const Scene& scene, FrameData& frame) {
     drawables.clear();
     const std::size_t roots = scene.RootCount();
     for (std::size_t i = 0; i < roots; ++i) {
-        if (i + kRootsAhead < roots) Prefetch(scene.Root(i + kRootsAhead), sizeof(GameObject));
+        if (i + kRootsAhead < roots) Prefetch<sizeof(GameObject)>(scene.Root(i + kRootsAhead));
         GameObject& root = scene.Root(i);
         if (!root.ActiveSelf()) continue;
         const std::vector<Behaviour*>& own = root.LiveDrawables();
@@ -169,10 +169,10 @@ void FrameBuilder::Gather(const Scene& scene, FrameData& frame) {
         std::size_t end = first;
         // An object's drawables stand together: its components come before its children's.
         for (; end < count && &drawables[end]->Owner() == &owner; ++end) {
-            if (end + kDrawablesAhead < count) Prefetch(*drawables[end + kDrawablesAhead], kDrawableReach);
+            if (end + kDrawablesAhead < count) Prefetch<kDrawableReach>(*drawables[end + kDrawablesAhead]);
             if (const std::size_t ahead = end + kDrawablesAhead / 2; ahead < count) {
                 const GameObject& next = drawables[ahead]->Owner();
-                if (&next != &drawables[ahead - 1]->Owner()) Prefetch(next, sizeof(GameObject));
+                if (&next != &drawables[ahead - 1]->Owner()) Prefetch<sizeof(GameObject)>(next);
             }
         }
         AddObject(owner, std::span(drawables).subspan(first, end - first), frame);
@@ -200,41 +200,93 @@ FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     return lastKind = kind;
 }
 
-const FrameBuilder::Pose& FrameBuilder::PoseOf(const GameObject& object) {
-    // The chain is a path down from a root: if the object is on it, everything above it still is.
-    for (std::size_t depth = chainLength; depth-- > 0;) {
-        if (chain[depth].object == &object) {
-            chainLength = depth + 1;
-            return chain[depth].pose;
+namespace {
+
+using Lanes = FloatLanes;
+
+Lanes LanesOf(Vec3 v) { return Lanes{v.x, v.y, v.z, 0}; }
+Lanes LanesOf(const Quat& q) {
+    static_assert(sizeof(Quat) == sizeof(Lanes));
+    Lanes lanes;
+    std::memcpy(&lanes, &q, sizeof lanes);  // x, y, z, w: one load
+    return lanes;
+}
+Lanes Splat(float s) { return Lanes{s, s, s, s}; }
+
+template <int X, int Y, int Z, int W>
+Lanes Shuffle(Lanes v) {
+    return __builtin_shufflevector(v, v, X, Y, Z, W);
+}
+
+// Cross(a, b) of the x, y and z lanes, each lane computed as Cross computes it.
+Lanes Cross(Lanes a, Lanes b) {
+    return Shuffle<1, 2, 0, 3>(a) * Shuffle<2, 0, 1, 3>(b) - Shuffle<2, 0, 1, 3>(a) * Shuffle<1, 2, 0, 3>(b);
+}
+
+}  // namespace
+
+// Four lanes at a time, every lane doing the operations of Math.h's operators in their order (a
+// subtraction as the addition of a negated product, which rounds the same), so each float comes out
+// exactly as composing with Vec3 and Quat makes it: the picture depends on the last bit.
+FrameBuilder::PoseLanes FrameBuilder::Compose(const PoseLanes& above, const Transform& local) {
+    const Lanes scaled = above.scale * LanesOf(local.LocalPosition());
+    // above.rotation * scaled: v + w t + u x t, with t = 2 (u x v).
+    const Lanes t = Cross(above.rotation, scaled) * Splat(2.0f);
+    const Lanes w = Shuffle<3, 3, 3, 3>(above.rotation);
+    const Lanes position = above.position + ((scaled + t * w) + Cross(above.rotation, t));
+    // above.rotation * local rotation, each lane summed in the order a.w, a.x, a.y, a.z.
+    const Lanes b = LanesOf(local.LocalRotation());
+    const Lanes& a = above.rotation;
+    Lanes rotation = Shuffle<3, 3, 3, 3>(a) * b;
+    rotation += Shuffle<0, 0, 0, 0>(a) * (Shuffle<3, 2, 1, 0>(b) * Lanes{1, -1, 1, -1});
+    rotation += Shuffle<1, 1, 1, 1>(a) * (Shuffle<2, 3, 0, 1>(b) * Lanes{1, 1, -1, -1});
+    rotation += Shuffle<2, 2, 2, 2>(a) * (Shuffle<1, 0, 3, 2>(b) * Lanes{-1, 1, 1, -1});
+    return {position, rotation, above.scale * LanesOf(local.LocalScale())};
+}
+
+FrameBuilder::Pose FrameBuilder::PoseOf(const GameObject& object) {
+    // The chain is a path down from a root and objects come in hierarchy order, so an object's parent
+    // is on it unless no drawable of the parent or of an earlier child has been posed yet.
+    static const PoseLanes kOrigin{LanesOf(Vec3{}), LanesOf(Quat::Identity()), LanesOf(Vec3::One())};
+    const GameObject* parent = object.Parent();
+    std::size_t depth = 0;
+    if (parent) {
+        depth = chainLength;
+        while (depth > 0 && chain[depth - 1].object != parent) --depth;
+        if (depth == 0) {
+            PoseOf(*parent);
+            depth = chainLength;
         }
     }
-    static constexpr Pose kOrigin;
-    const GameObject* parent = object.Parent();
-    const Pose& above = parent ? PoseOf(*parent) : kOrigin;
-    const Transform& t = object.GetTransform();
-    const Pose pose{above.position + above.rotation * Scale(above.scale, t.LocalPosition()), above.rotation * t.LocalRotation(),
-                    Scale(above.scale, t.LocalScale())};
-    if (!parent) chainLength = 0;
-    if (chainLength == chain.size()) chain.emplace_back();  // storage grows once, to the deepest object
-    chain[chainLength] = {&object, pose};
-    return chain[chainLength++].pose;
+    const PoseLanes pose = Compose(depth > 0 ? chain[depth - 1].pose : kOrigin, object.GetTransform());
+    if (depth == chain.size()) chain.emplace_back();  // storage grows once, to the deepest object
+    chain[depth] = {&object, pose};
+    chainLength = depth + 1;
+    return {{pose.position[0], pose.position[1], pose.position[2]},
+            {pose.rotation[0], pose.rotation[1], pose.rotation[2], pose.rotation[3]},
+            {pose.scale[0], pose.scale[1], pose.scale[2]}};
 }
 
 void FrameBuilder::AddObject(const GameObject& owner, std::span<Behaviour* const> drawables, FrameData& frame) {
     bool moving = false;
     const Behaviour* shape = nullptr;
     Kind shapeKind = Kind::Other;
+    std::optional<Pose> posed;  // each object is posed once, and only if something of it needs it
+    auto pose = [&]() -> const Pose& {
+        if (!posed) posed = PoseOf(owner);
+        return *posed;
+    };
     for (const Behaviour* component : drawables) {
         switch (const Kind kind = KindOf(*component)) {
             case Kind::Mesh: {
-                const Pose& pose = PoseOf(owner);
-                AddMesh(static_cast<const MeshRenderer&>(*component), pose.position, pose.rotation, pose.scale, frame);
+                const Pose& at = pose();
+                AddMesh(static_cast<const MeshRenderer&>(*component), at.position, at.rotation, at.scale, frame);
                 break;
             }
             case Kind::Particles: AddParticles(static_cast<const ParticleSystem&>(*component), frame); break;
             case Kind::Decal: {
-                const Pose& pose = PoseOf(owner);
-                AddDecal(static_cast<const Decal&>(*component), pose.position, pose.rotation, pose.scale, frame);
+                const Pose& at = pose();
+                AddDecal(static_cast<const Decal&>(*component), at.position, at.rotation, at.scale, frame);
                 break;
             }
             case Kind::Line: AddLine(static_cast<const LineRenderer&>(*component), frame); break;
@@ -250,7 +302,7 @@ void FrameBuilder::AddObject(const GameObject& owner, std::span<Behaviour* const
             case Kind::Other: break;
         }
     }
-    if (moving && shape) AddShadow(*shape, shapeKind, PoseOf(owner), frame);
+    if (moving && shape) AddShadow(*shape, shapeKind, pose(), frame);
 }
 
 void FrameBuilder::AddShadow(const Behaviour& shape, Kind kind, const Pose& pose, FrameData& frame) const {

@@ -12,6 +12,10 @@ class Camera;
 class Engine;
 class GameObject;
 class Scene;
+class Transform;
+
+// Four floats worked on at once, what gathering composes poses in (a Vec3's fourth lane is 0).
+using FloatLanes = float __attribute__((vector_size(16)));
 
 // The camera the world is drawn through: the first live camera of the current scene, depth first,
 // else of the persistent scene. Anything that must agree with the picture (world-anchored UI)
@@ -42,14 +46,18 @@ private:
         Quat rotation;
         Vec3 scale = Vec3::One();
     };
+    struct PoseLanes {
+        FloatLanes position, rotation, scale;
+    };
     struct ChainLink {
         const GameObject* object = nullptr;
-        Pose pose;
+        PoseLanes pose;
     };
 
     void Gather(const Scene& scene, FrameData& frame);
     void AddObject(const GameObject& owner, std::span<Behaviour* const> drawables, FrameData& frame);
-    const Pose& PoseOf(const GameObject& object);
+    static PoseLanes Compose(const PoseLanes& above, const Transform& local);
+    Pose PoseOf(const GameObject& object);
     Kind KindOf(const Behaviour& component);
     void AddShadow(const Behaviour& shape, Kind kind, const Pose& pose, FrameData& frame) const;
 

@@ -12,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +128,109 @@ TEST_F(FrameBuilderTest, InstancePoseMatchesTheTransformThroughTurnedAndScaledPa
     EXPECT_NEAR(Distance(instance.position, t.Position()), 0, 1e-4f);
     EXPECT_NEAR(std::abs(Dot(instance.rotation, t.Rotation())), 1, 1e-5f);
     EXPECT_NEAR(Distance(instance.scale, t.LossyScale()), 0, 1e-5f);
+}
+
+// Poses as the transform chain composes them, top down from the local values with Vec3 and Quat.
+struct ChainPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::One();
+};
+
+void ComposeDown(const GameObject& object, const ChainPose& above, std::vector<ChainPose>& out) {
+    if (!object.ActiveSelf()) return;
+    const Transform& t = object.GetTransform();
+    const ChainPose pose{above.position + above.rotation * Scale(above.scale, t.LocalPosition()),
+                         above.rotation * t.LocalRotation(), Scale(above.scale, t.LocalScale())};
+    out.push_back(pose);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) ComposeDown(object.Child(i), pose, out);
+}
+
+template <typename T>
+std::array<std::uint32_t, sizeof(T) / 4> Bits(const T& value) {
+    return std::bit_cast<std::array<std::uint32_t, sizeof(T) / 4>>(value);
+}
+
+// The picture depends on the last bit of every pose, so gathering must compose exactly as the
+// chain does, whatever the values (signed zeros, negative and zero scales, half turns whose
+// quaternions have zero parts) and however the tree changes between frames.
+TEST_F(FrameBuilderTest, InstancePosesAreTheChainsCompositionToTheLastBit) {
+    std::mt19937 random(23);
+    auto pick = [&](std::initializer_list<float> values) { return *(values.begin() + random() % values.size()); };
+    auto number = [&]() {
+        if (random() % 4 == 0) return pick({0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-7f, -3e5f});
+        return std::uniform_real_distribution<float>(-40, 40)(random);
+    };
+    auto vector = [&]() { return Vec3{number(), number(), number()}; };
+    auto rotation = [&]() {
+        switch (random() % 4) {
+            case 0: return Quat::Identity();
+            case 1: return Quat::Euler({pick({0, 90, 180, -90}), pick({0, 180, 270}), pick({0, 180, -180})});
+            case 2: return Quat{-0.5f, 0.5f, -0.5f, -0.5f};
+            default: return Quat{number(), number(), number(), number()};  // normalised by the transform
+        }
+    };
+    auto scale = [&]() { return random() % 3 == 0 ? Vec3::One() : vector(); };
+
+    std::vector<GameObject*> objects;
+    auto isBelow = [](const GameObject* node, const GameObject* ancestor) {
+        for (; node; node = node->Parent()) {
+            if (node == ancestor) return true;
+        }
+        return false;
+    };
+    auto setLocals = [&](GameObject& object) {
+        Transform& t = object.GetTransform();
+        t.SetLocalPosition(vector());
+        t.SetLocalRotation(rotation());
+        t.SetLocalScale(scale());
+    };
+    for (int i = 0; i < 120; ++i) {
+        // Half of them under a recent object, so chains run deep; the rest anywhere or at the top.
+        GameObject* parent = nullptr;
+        if (!objects.empty() && random() % 5 != 0) {
+            const std::size_t recent = std::min<std::size_t>(objects.size(), random() % 2 == 0 ? 3 : objects.size());
+            parent = objects[objects.size() - 1 - random() % recent];
+        }
+        MeshRenderer& renderer = Mesh("Part", Primitive::Box, red, parent);
+        setLocals(renderer.Owner());
+        objects.push_back(&renderer.Owner());
+    }
+
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int edit = 0; edit < 12; ++edit) {
+            GameObject& object = *objects[random() % objects.size()];
+            Transform& t = object.GetTransform();
+            switch (random() % 6) {
+                case 0: t.SetLocalPosition(vector()); break;
+                case 1: t.SetLocalRotation(rotation()); break;
+                case 2: t.SetLocalScale(scale()); break;
+                case 3: {
+                    GameObject* parent = random() % 4 == 0 ? nullptr : objects[random() % objects.size()];
+                    if (!isBelow(parent, &object)) object.SetParent(parent, random() % 2 == 0);
+                    break;
+                }
+                case 4: object.SetActive(!object.ActiveSelf()); break;
+                default: setLocals(object); break;
+            }
+        }
+        engine.Step(kFrame);
+        Build();
+
+        std::vector<ChainPose> expected;
+        const Scene& scene = engine.CurrentScene();
+        for (std::size_t i = 0; i < scene.RootCount(); ++i) ComposeDown(scene.Root(i), {}, expected);
+        const MeshBatch* batch = Batch(Primitive::Box);
+        ASSERT_NE(batch, nullptr);
+        ASSERT_EQ(batch->instances.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const MeshInstance& drawn = batch->instances[i];
+            ASSERT_EQ(Bits(drawn.position), Bits(expected[i].position)) << "instance " << i;
+            ASSERT_EQ(Bits(drawn.rotation), Bits(expected[i].rotation)) << "instance " << i;
+            ASSERT_EQ(Bits(drawn.scale), Bits(expected[i].scale)) << "instance " << i;
+        }
+    }
 }
 
 TEST_F(FrameBuilderTest, MaterialFloatsReachTheInstance) {
