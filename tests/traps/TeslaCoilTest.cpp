@@ -5,6 +5,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/sdk/Haptics.h"
+#include "support/HeapCounter.h"
 #include "traps/LightningEffect.h"
 #include "TrapScene.h"
 
@@ -211,6 +212,20 @@ TEST_F(TeslaCoilTest, AKeptBoltStrikesAgainAsIfNew) {
     EXPECT_GT(reused, 0u) << "no bolt was struck twice";
     Frames(6);
     EXPECT_EQ(enemy.GetComponent<HitCounter>()->hits, static_cast<int>(showings.size()));
+}
+
+// Once its bolts are kept, a coil striking over and over builds nothing: the line's points, fades
+// and hit sphere all reuse what the last strike left.
+TEST_F(TeslaCoilTest, StrikingWithKeptBoltsTakesNoHeapBlock) {
+    Enemy({1, 0, 1});
+    Coil(9);
+    cues.reserve(1000);
+    Seconds(2);  // bolts, tween slots and particle storage reach what steady strikes need
+    const std::size_t strikesBefore = cues.size();
+    const long long before = HeapCounter::Allocations();
+    Seconds(2);
+    EXPECT_EQ(HeapCounter::Allocations() - before, 0);
+    EXPECT_GE(cues.size() - strikesBefore, 6u) << "the coil kept striking";
 }
 
 }  // namespace

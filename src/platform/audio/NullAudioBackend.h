@@ -26,7 +26,8 @@ public:
         bool stopped = false;
     };
 
-    explicit NullAudioBackend(const Time& clock) : clock(clock) {}
+    // The history's whole window up front: a long run's effects then take no block each.
+    explicit NullAudioBackend(const Time& clock) : clock(clock) { oneShots.reserve(kOneShotHistory); }
 
     void PrepareClip(AudioClip& clip) override;
     VoiceId CreateVoice() override;

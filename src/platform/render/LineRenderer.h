@@ -2,6 +2,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Math.h"
 
+#include <initializer_list>
 #include <vector>
 
 // A polyline in world space with a colour gradient from its first point to its last.
@@ -14,5 +15,6 @@ public:
     Color endColor = Color::White();
     float width = 0.1f;
 
-    void SetPositions(std::vector<Vec3> points) { positions = std::move(points); }
+    // Into the storage the line already has: a pooled bolt struck again takes no new block.
+    void SetPositions(std::initializer_list<Vec3> points) { positions.assign(points); }
 };
