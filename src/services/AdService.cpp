@@ -210,12 +210,13 @@ void AdService::HandleRewardedAdEnded() {
 
 void AdService::OnAdRevenuePaidEvent(const AdInfo& info) {
     Log::Info("Adrev: {} - {} - {} - {}", info.revenue, info.networkName, info.adUnitIdentifier, info.placement);
-    AnalyticsSink::LogEvent("ad_impression", {{"ad_platform", std::string("AppLovin")},
-                                              {"ad_source", info.networkName},
-                                              {"ad_unit_name", info.adUnitIdentifier},
-                                              {"ad_format", info.adFormat},
-                                              {"value", info.revenue},
-                                              {"currency", std::string("USD")}});
+    const EventField parameters[] = {{"ad_platform", "AppLovin"},
+                                     {"ad_source", info.networkName},
+                                     {"ad_unit_name", info.adUnitIdentifier},
+                                     {"ad_format", info.adFormat},
+                                     {"value", info.revenue},
+                                     {"currency", "USD"}};
+    AnalyticsSink::LogEvent("ad_impression", parameters);
     AdjustManager::Instance().TrackAdRevenue(info.revenue, info.networkName, info.adUnitIdentifier, info.placement);
 }
 

@@ -1,9 +1,11 @@
 #include "GameSceneFixture.h"
 
 #include "platform/sdk/AnalyticsSink.h"
+#include "platform/sdk/AnalyticsStreams.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AdService.h"
+#include "support/HeapCounter.h"
 
 #include <algorithm>
 #include <string>
@@ -14,6 +16,7 @@ namespace {
 class AdsInPlayTest : public GameSceneFixture {
 protected:
     TestAdNetwork* network = nullptr;
+    double bannerRefreshSeconds = TestAdNetworkSettings{}.bannerRefreshSeconds;
 
     void SetUp() override {
         GameSceneFixture::SetUp();
@@ -22,6 +25,7 @@ protected:
             TestAdNetworkSettings quick;
             quick.fillRate = 1;
             quick.loadSeconds = 0.2;
+            quick.bannerRefreshSeconds = bannerRefreshSeconds;
             network = &e.AddService<TestAdNetwork>(e, quick);
         };
     }
@@ -44,6 +48,22 @@ protected:
         return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& event) { return event.name == name; }));
     }
 };
+
+// A shown banner refreshes for as long as the game runs, and each refresh records its revenue to
+// both analytics streams: in steady play that takes no heap block, on the main thread or the writers'.
+TEST_F(AdsInPlayTest, BannerRefreshesRecordTheirRevenueWithoutAHeapBlock) {
+    bannerRefreshSeconds = 1;
+    StartGame([](GameData& d) { d.Stage = 2; });
+    RunRealSeconds(10);  // the ads are in and the HUD has shown what it offers
+    ASSERT_TRUE(network->BannerShown());
+    const int recorded = Logged("ad_impression");
+    const long long before = HeapCounter::Allocations();
+    RunRealSeconds(5);
+    AnalyticsStreams::Of(*engine).Events().WaitIdle();
+    AnalyticsStreams::Of(*engine).Attribution().WaitIdle();
+    EXPECT_EQ(HeapCounter::Allocations() - before, 0);
+    EXPECT_GE(Logged("ad_impression") - recorded, 4);
+}
 
 TEST_F(AdsInPlayTest, AnInterstitialStopsTheGameUntilItsCloseButtonIsPressed) {
     StartGame([](GameData& d) { d.Stage = 2; });

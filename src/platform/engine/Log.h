@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -38,25 +39,33 @@ void CloseFile();
 
 void Write(LogLevel level, std::string_view line);
 
+// Formats on the stack (a line of a few hundred characters takes no heap block) and writes.
+template <typename... Args>
+void Format(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+    Write(level, std::string_view(line.data(), line.size()));
+}
+
 template <typename... Args>
 void Debug(fmt::format_string<Args...> format, Args&&... args) {
-    if (DebugEnabled()) Write(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
+    if (DebugEnabled()) Format(LogLevel::Debug, format, std::forward<Args>(args)...);
 }
 template <typename... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {
-    Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+    Format(LogLevel::Info, format, std::forward<Args>(args)...);
 }
 template <typename... Args>
 void Notice(fmt::format_string<Args...> format, Args&&... args) {
-    Write(LogLevel::Notice, fmt::format(format, std::forward<Args>(args)...));
+    Format(LogLevel::Notice, format, std::forward<Args>(args)...);
 }
 template <typename... Args>
 void Warning(fmt::format_string<Args...> format, Args&&... args) {
-    Write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+    Format(LogLevel::Warning, format, std::forward<Args>(args)...);
 }
 template <typename... Args>
 void Error(fmt::format_string<Args...> format, Args&&... args) {
-    Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+    Format(LogLevel::Error, format, std::forward<Args>(args)...);
 }
 
 }  // namespace Log

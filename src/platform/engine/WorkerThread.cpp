@@ -12,8 +12,9 @@ WorkerThread::~WorkerThread() {
     {
         std::lock_guard lock(mutex);
         stopping = true;
-        for (std::size_t i = 0; i < jobs.size(); ++i) mainThread->EndWork();
+        for (std::size_t i = next; i < jobs.size(); ++i) mainThread->EndWork();
         jobs.clear();
+        next = 0;
     }
     wake.notify_all();
     thread.join();
@@ -31,7 +32,7 @@ void WorkerThread::Run(std::function<void()> job) {
 
 void WorkerThread::WaitIdle() {
     std::unique_lock lock(mutex);
-    idle.wait(lock, [this] { return jobs.empty() && !busy; });
+    idle.wait(lock, [this] { return next == jobs.size() && !busy; });
 }
 
 void WorkerThread::Loop() {
@@ -39,10 +40,13 @@ void WorkerThread::Loop() {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            wake.wait(lock, [this] { return stopping || next < jobs.size(); });
             if (stopping) break;
-            job = std::move(jobs.front());
-            jobs.pop_front();
+            job = std::move(jobs[next++]);
+            if (next == jobs.size() || next * 2 > jobs.size()) {  // a worker that never catches up stays bounded too
+                jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(next));
+                next = 0;
+            }
             busy = true;
         }
         try {

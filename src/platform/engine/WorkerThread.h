@@ -2,11 +2,11 @@
 #include <atomic>
 #include <memory>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // One background thread that runs jobs in the order they were given: the place for work that waits
 // (HTTP, file appends), so no frame blocks on it. A job hands its result back through the engine's
@@ -38,7 +38,10 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::deque<std::function<void()>> jobs;
+    // Waiting jobs from `next` on; emptied whole once the worker catches up, so the storage stays
+    // and queueing a small job takes no heap block.
+    std::vector<std::function<void()>> jobs;
+    std::size_t next = 0;
     bool busy = false;
     std::atomic<bool> stopping = false;
     std::thread thread;  // last: starts after the members it uses exist

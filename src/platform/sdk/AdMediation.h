@@ -73,4 +73,7 @@ public:
 
 protected:
     static void Raise(const AdNotification& notification, const AdInfo& info);
+    // Without copying the list: each handler is moved aside while it runs (one may subscribe another,
+    // which may move the list; the newcomer hears the next one).
+    static void Raise(AdNotification& notification, const AdInfo& info);
 };

@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/sdk/EventStream.h"
+
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,10 +26,13 @@ struct Event {
 };
 
 void LogEvent(const std::string& name, std::vector<Parameter> parameters = {});
+// The same from views, for events sent in steady play: the record, the log line and the history
+// entry reuse their storage.
+void LogEvent(std::string_view name, std::span<const EventField> parameters);
 void AddProgressionEvent(bool complete, const std::string& progression);
 void AddDesignEvent(const std::string& name, double value);
 
-// The most recent events, oldest first (at most kHistory).
+// The most recent events, oldest first (at most kHistory): a copy taken at the call, read at once.
 constexpr std::size_t kHistory = 256;
 const std::vector<Event>& History();
 void ClearHistory();

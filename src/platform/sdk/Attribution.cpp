@@ -11,17 +11,33 @@ Attribution& Attribution::Of(Engine& engine) {
 void Attribution::Start(const std::string& appToken, Environment environment) {
     if (started) return;
     started = true;
-    Write({"start", {{"app_token", appToken}, {"environment", environment == Environment::Production ? "production" : "sandbox"}}});
+    const EventField fields[] = {{"app_token", appToken}, {"environment", environment == Environment::Production ? "production" : "sandbox"}};
+    Write("start", fields);
     for (Record& record : held) Write(std::move(record));
     held.clear();
 }
 
-void Attribution::TrackEvent(const std::string& eventToken) { Write({"event", {{"token", eventToken}}}); }
+void Attribution::TrackEvent(const std::string& eventToken) {
+    const EventField fields[] = {{"token", eventToken}};
+    Write("event", fields);
+}
 
 void Attribution::TrackAdRevenue(const AdRevenue& record) {
-    Write({"ad_revenue",
-           {{"source", record.source}, {"revenue", record.revenue}, {"currency", record.currency}, {"network", record.network},
-            {"ad_unit", record.adUnit}, {"placement", record.placement}}});
+    const EventField fields[] = {{"source", record.source},   {"revenue", record.revenue}, {"currency", record.currency},
+                                 {"network", record.network}, {"ad_unit", record.adUnit},  {"placement", record.placement}};
+    Write("ad_revenue", fields);
+}
+
+void Attribution::Write(std::string_view name, std::span<const EventField> parameters) {
+    if (started) {
+        AnalyticsStreams::Of(engine).Attribution().AppendFields("attribution", name, parameters);
+        return;
+    }
+    Record record{std::string(name), nlohmann::ordered_json::object()};
+    for (const EventField& field : parameters) {
+        std::visit([&](const auto& value) { record.parameters[std::string(field.name)] = value; }, field.value);
+    }
+    Write(std::move(record));
 }
 
 void Attribution::Write(Record record) {

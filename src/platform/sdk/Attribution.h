@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/engine/Engine.h"
+#include "platform/sdk/EventStream.h"
 
 #include <nlohmann/json.hpp>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The attribution role: started with an app token, then tracked events by token and ad-revenue
@@ -12,13 +15,14 @@
 class Attribution : public EngineService {
 public:
     enum class Environment { Sandbox, Production };
+    // Read during the call only.
     struct AdRevenue {
-        std::string source;
+        std::string_view source;
         double revenue = 0;
-        std::string currency;
-        std::string network;
-        std::string adUnit;
-        std::string placement;
+        std::string_view currency;
+        std::string_view network;
+        std::string_view adUnit;
+        std::string_view placement;
     };
 
     explicit Attribution(Engine& engine) : engine(engine) {}
@@ -36,6 +40,7 @@ private:
         std::string name;
         nlohmann::ordered_json parameters;
     };
+    void Write(std::string_view name, std::span<const EventField> parameters);
     void Write(Record record);
 
     Engine& engine;

@@ -128,6 +128,16 @@ TestAdNetworkSettings TestAdNetworkSettings::FromData(const DataReader& data) {
     return settings;
 }
 
+void AdMediation::Raise(AdNotification& notification, const AdInfo& info) {
+    const std::size_t count = notification.size();
+    for (std::size_t i = 0; i < count && i < notification.size(); ++i) {
+        std::function<void(const AdInfo&)> handler = std::move(notification[i]);
+        notification[i] = nullptr;
+        if (handler) handler(info);
+        if (i < notification.size() && !notification[i]) notification[i] = std::move(handler);
+    }
+}
+
 void AdMediation::Raise(const AdNotification& notification, const AdInfo& info) {
     // A copy: a handler may subscribe another.
     const AdNotification handlers = notification;
@@ -168,14 +178,19 @@ std::string_view TestAdNetwork::FormatName(Format format) {
 
 AdInfo TestAdNetwork::InfoFor(const std::string& adUnit, Format format) const {
     AdInfo info;
-    info.adUnitIdentifier = adUnit;
-    info.adFormat = std::string(FormatName(format));
-    info.networkName = std::string(kNetworkName);
+    FillInfo(info, adUnit, format);
+    return info;
+}
+
+void TestAdNetwork::FillInfo(AdInfo& info, const std::string& adUnit, Format format) const {
+    info.adUnitIdentifier.assign(adUnit);
+    info.adFormat.assign(FormatName(format));
+    info.networkName.assign(kNetworkName);
+    info.placement.clear();
     const double ecpm = format == Format::Banner         ? settings.bannerEcpm
                         : format == Format::Interstitial ? settings.interstitialEcpm
                                                          : settings.rewardedEcpm;
     info.revenue = ecpm / 1000;
-    return info;
 }
 
 void TestAdNetwork::SetTestDeviceAdvertisingIds(std::vector<std::string> ids) { testDevices = std::move(ids); }
@@ -371,22 +386,28 @@ void TestAdNetwork::LoadBanner(const std::string& adUnit) {
     const auto it = banners.find(adUnit);
     if (!initialized || it == banners.end() || it->second.loading) return;
     it->second.loading = true;
-    engine.GetScheduler().Call(LoadTime(), [this, adUnit] { FinishBannerLoad(adUnit); }, true, alive);
+    // Banners are never forgotten, so their map keys stay put for the calls to name them by.
+    const std::string* unit = &it->first;
+    engine.GetScheduler().Call(LoadTime(), [this, unit] { FinishBannerLoad(*unit); }, true, alive);
 }
 
 void TestAdNetwork::FinishBannerLoad(const std::string& adUnit) {
-    Banner& banner = banners[adUnit];
+    const auto it = banners.find(adUnit);
+    if (it == banners.end()) return;
+    const std::string* unit = &it->first;
+    Banner& banner = it->second;
     banner.loading = false;
     const bool filled = random.Value() < settings.fillRate;
     Log::Debug("[TestNetwork] BANNER {}: {}", adUnit, filled ? "loaded" : "no fill");
     // A banner keeps reloading on its own, as a real one refreshes.
-    engine.GetScheduler().Call(settings.bannerRefreshSeconds, [this, adUnit] { LoadBanner(adUnit); }, true, alive);
+    engine.GetScheduler().Call(settings.bannerRefreshSeconds, [this, unit] { LoadBanner(*unit); }, true, alive);
     if (!filled) return;
     banner.loaded = true;
-    const AdInfo info = InfoFor(adUnit, Format::Banner);
+    FillInfo(banner.info, adUnit, Format::Banner);
+    const AdInfo& info = banner.info;
     Raise(notifications.bannerLoaded, info);
     // Each creative on screen is one impression.
-    if (banners[adUnit].shown) Raise(notifications.bannerRevenuePaid, info);
+    if (banner.shown) Raise(notifications.bannerRevenuePaid, info);
 }
 
 void TestAdNetwork::ShowBanner(const std::string& adUnit) {

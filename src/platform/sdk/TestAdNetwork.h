@@ -94,10 +94,12 @@ private:
         bool loaded = false;
         bool shown = false;
         Ref<GameObject> strip;
+        AdInfo info;  // refilled for each load, keeping its storage
     };
 
     static std::string_view FormatName(Format format);
     AdInfo InfoFor(const std::string& adUnit, Format format) const;
+    void FillInfo(AdInfo& info, const std::string& adUnit, Format format) const;
     void Load(const std::string& adUnit, Format format);
     void FinishLoad(const std::string& adUnit);
     void Show(const std::string& adUnit, Format format);

@@ -5,9 +5,13 @@
 #include "platform/storage/FileStore.h"
 
 #include "LocalHttpsServer.h"
+#include "support/HeapCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -219,6 +223,96 @@ TEST_F(EventStreamTest, ABatchCutOffMidUploadIsSentAgainWithTheSameIds) {
     EXPECT_EQ(unique, std::set<std::string>(ids.begin(), ids.end()));
     EXPECT_EQ(received.size(), 2 * ids.size()) << "the cut-off batch, then the same batch again";
     EXPECT_TRUE(fs::is_empty(Folder()));
+}
+
+// The lines of `file` with each record's id and time blanked, which differ between any two records.
+std::vector<std::string> LinesWithoutStamps(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::istringstream text(FileStore::ReadWholeFile(file).value_or(""));
+    for (std::string line; std::getline(text, line);) {
+        for (const char* key : {"\"id\":\"", "\"time\":\""}) {
+            const std::size_t from = line.find(key) + std::strlen(key);
+            line.erase(from, line.find('"', from) - from);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Records written from fields come out byte for byte as the same records given as JSON documents:
+// escapes, text that is not UTF-8, numbers of every size and a name given twice.
+TEST_F(EventStreamTest, FieldRecordsAreWrittenExactlyAsTheSameJsonRecords) {
+    Open({});
+    using Fields = std::vector<EventField>;
+    struct Case {
+        std::string name;
+        Fields fields;
+    };
+    const std::string controls = std::string("tab\tline\nnul") + '\0' + "\x1f\x7f";
+    const std::string broken = "caf\xc3 \xff\xfe end \xe2\x82";
+    const std::string quoted = "say \"hi\" \\ back/slash";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"empty", {}},
+        {"ad_impression", {{"ad_platform", "AppLovin"}, {"ad_unit_name", "test-banner-android-01"}, {"value", 0.0005}, {"currency", "USD"}}},
+        {"numbers", {{"whole", 3.0}, {"tiny", 1e-5}, {"huge", 1e20}, {"negative", -2.5}, {"third", 1.0 / 3}, {"zero", 0.0}, {"nan", nan}}},
+        {"text", {{"controls", controls}, {"broken", broken}, {"quoted", quoted}, {"wide", "\u5173\u5361 \U0001F600"}}},
+        {"twice", {{"level", 1.0}, {"kind", "a"}, {"level", 2.0}}},
+        {"name \"odd\"\n", {{"key with \"quotes\"", "v"}}},
+    };
+    for (const Case& c : cases) {
+        stream->AppendFields("event_analytics", c.name, c.fields);
+        nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+        for (const EventField& field : c.fields) {
+            std::visit([&](const auto& value) { parameters[std::string(field.name)] = value; }, field.value);
+        }
+        stream->Append("event_analytics", c.name, parameters);
+    }
+    stream->WaitIdle();
+    const std::vector<std::string> lines = LinesWithoutStamps(Folder() / "events.jsonl");
+    ASSERT_EQ(lines.size(), 2 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(lines[2 * i], lines[2 * i + 1]);
+    }
+}
+
+// The file is kept open between records, but a record always lands in the file at its path: after
+// the folder was removed, or the file renamed away, the next record starts a new one there.
+TEST_F(EventStreamTest, ARecordAfterTheFileWasRemovedOrMovedStartsANewFile) {
+    Open({});
+    const EventField fields[] = {{"n", 1.0}};
+    stream->AppendFields("event_analytics", "first", fields);
+    stream->WaitIdle();
+    fs::rename(Folder() / "events.jsonl", data.Path() / "moved.jsonl");
+    stream->AppendFields("event_analytics", "second", fields);
+    stream->WaitIdle();
+    fs::remove_all(Folder());
+    stream->AppendFields("event_analytics", "third", fields);
+    stream->WaitIdle();
+    ASSERT_EQ(ReadLines(data.Path() / "moved.jsonl").size(), 1u);
+    const auto lines = ReadLines(Folder() / "events.jsonl");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "third");
+}
+
+// Records from fields, once the stream's buffers have grown, take no heap block on either thread.
+TEST_F(EventStreamTest, SteadyFieldRecordsTakeNoHeapBlock) {
+    Open({});
+    const std::string unit = "test-banner-android-01";
+    const EventField fields[] = {{"ad_platform", "AppLovin"}, {"ad_unit_name", unit}, {"value", 0.0005}};
+    auto write = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            stream->AppendFields("event_analytics", "ad_impression", fields);
+            if (i % 3 == 0) stream->WaitIdle();  // some alone, some several to a flush
+        }
+        stream->WaitIdle();
+    };
+    write(30);
+    const long long before = HeapCounter::Allocations();
+    write(30);
+    EXPECT_EQ(HeapCounter::Allocations() - before, 0);
+    EXPECT_EQ(ReadLines(Folder() / "events.jsonl").size(), 60u);
 }
 
 }  // namespace
