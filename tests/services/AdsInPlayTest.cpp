@@ -57,10 +57,14 @@ TEST_F(AdsInPlayTest, BannerRefreshesRecordTheirRevenueWithoutAHeapBlock) {
     RunRealSeconds(10);  // the ads are in and the HUD has shown what it offers
     ASSERT_TRUE(network->BannerShown());
     const int recorded = Logged("ad_impression");
+    auto writersDone = [&] {
+        AnalyticsStreams::Of(*engine).Events().WaitIdle();
+        AnalyticsStreams::Of(*engine).Attribution().WaitIdle();
+    };
+    writersDone();  // the writers have opened their files, however late their threads got going
     const long long before = HeapCounter::Allocations();
     RunRealSeconds(5);
-    AnalyticsStreams::Of(*engine).Events().WaitIdle();
-    AnalyticsStreams::Of(*engine).Attribution().WaitIdle();
+    writersDone();
     EXPECT_EQ(HeapCounter::Allocations() - before, 0);
     EXPECT_GE(Logged("ad_impression") - recorded, 4);
 }

@@ -6,7 +6,15 @@
 #include <exception>
 
 WorkerThread::WorkerThread(std::string name, std::shared_ptr<MainThreadQueue> mainThread)
-    : name(std::move(name)), mainThread(std::move(mainThread)), thread([this] { Loop(); }) {}
+    : name(std::move(name)), mainThread(std::move(mainThread)), jobs(MakeRoom()), thread([this] { Loop(); }) {}
+
+std::vector<std::function<void()>> WorkerThread::MakeRoom() {
+    // A worker that falls a few jobs behind, as one does on a busy machine, still queues into storage it has.
+    constexpr std::size_t kJobRoom = 32;
+    std::vector<std::function<void()>> room;
+    room.reserve(kJobRoom);
+    return room;
+}
 
 WorkerThread::~WorkerThread() {
     {

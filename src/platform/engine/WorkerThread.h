@@ -31,6 +31,7 @@ public:
     const std::atomic<bool>& StopFlag() const { return stopping; }
 
 private:
+    static std::vector<std::function<void()>> MakeRoom();
     void Loop();
 
     std::string name;

@@ -3,21 +3,33 @@
 #include "platform/engine/Log.h"
 #include "platform/sdk/AnalyticsStreams.h"
 
-#include <type_traits>
 
 namespace AnalyticsSink {
 namespace {
 
-// The history is a ring of events made once with room for what an event carries, so that keeping
-// one in steady play writes into storage the slot already has.
+// The history is a ring of slots made once with room for what an event carries. A slot keeps its
+// text storage whatever kind of value it holds next, so keeping an event in steady play writes into
+// storage the slot already has; History() builds the events from the slots.
 constexpr std::size_t kParameterRoom = 8;
 constexpr std::size_t kTextRoom = 32;
 
+struct SlotParameter {
+    std::string name;
+    std::string text;
+    double number = 0;
+    bool isText = false;
+};
+
+struct Slot {
+    Event::Kind kind = Event::Kind::Named;
+    std::string name;
+    double value = 0;
+    std::vector<SlotParameter> parameters;  // all kept; `used` belong to the event
+    std::size_t used = 0;
+};
+
 struct Ring {
-    // A slot's parameters vector keeps all its entries (and their storage); `used` says how many
-    // belong to the event in it.
-    std::vector<Event> slots;
-    std::vector<std::size_t> used;
+    std::vector<Slot> slots;
     std::size_t oldest = 0;
     std::size_t count = 0;
     std::vector<Event> snapshot;  // what History() hands out
@@ -28,25 +40,16 @@ Ring& Events() {
     return ring;
 }
 
-void AssignText(std::variant<std::string, double>& slot, std::string_view text) {
-    if (auto* held = std::get_if<std::string>(&slot)) {
-        held->assign(text);
-    } else {
-        slot.emplace<std::string>(text);
-    }
-}
-
 void Keep(Event::Kind kind, std::string_view name, double value, std::span<const EventField> parameters) {
     Ring& ring = Events();
     if (ring.slots.empty()) {
         ring.slots.resize(kHistory);
-        ring.used.assign(kHistory, 0);
-        for (Event& slot : ring.slots) {
+        for (Slot& slot : ring.slots) {
             slot.name.reserve(kTextRoom);
             slot.parameters.resize(kParameterRoom);
-            for (Parameter& parameter : slot.parameters) {
+            for (SlotParameter& parameter : slot.parameters) {
                 parameter.name.reserve(kTextRoom);
-                std::get<std::string>(parameter.value).reserve(kTextRoom);
+                parameter.text.reserve(kTextRoom);
             }
         }
     }
@@ -57,24 +60,21 @@ void Keep(Event::Kind kind, std::string_view name, double value, std::span<const
         index = ring.oldest;
         ring.oldest = (ring.oldest + 1) % kHistory;
     }
-    Event* slot = &ring.slots[index];
-    slot->kind = kind;
-    slot->name.assign(name);
-    slot->value = value;
-    if (slot->parameters.size() < parameters.size()) slot->parameters.resize(parameters.size());
-    ring.used[index] = parameters.size();
+    Slot& slot = ring.slots[index];
+    slot.kind = kind;
+    slot.name.assign(name);
+    slot.value = value;
+    if (slot.parameters.size() < parameters.size()) slot.parameters.resize(parameters.size());
+    slot.used = parameters.size();
     for (std::size_t i = 0; i < parameters.size(); ++i) {
-        Parameter& kept = slot->parameters[i];
+        SlotParameter& kept = slot.parameters[i];
         kept.name.assign(parameters[i].name);
-        std::visit(
-            [&](const auto& given) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(given)>, double>) {
-                    kept.value = given;
-                } else {
-                    AssignText(kept.value, given);
-                }
-            },
-            parameters[i].value);
+        kept.isText = std::holds_alternative<std::string_view>(parameters[i].value);
+        if (kept.isText) {
+            kept.text.assign(std::get<std::string_view>(parameters[i].value));
+        } else {
+            kept.number = std::get<double>(parameters[i].value);
+        }
     }
 }
 
@@ -118,9 +118,13 @@ const std::vector<Event>& History() {
     Ring& ring = Events();
     ring.snapshot.clear();
     for (std::size_t i = 0; i < ring.count; ++i) {
-        const std::size_t index = (ring.oldest + i) % kHistory;
-        Event& copy = ring.snapshot.emplace_back(ring.slots[index]);
-        copy.parameters.resize(ring.used[index]);
+        const Slot& slot = ring.slots[(ring.oldest + i) % kHistory];
+        Event& event = ring.snapshot.emplace_back(Event{slot.kind, slot.name, slot.value, {}});
+        for (std::size_t p = 0; p < slot.used; ++p) {
+            const SlotParameter& kept = slot.parameters[p];
+            event.parameters.push_back({kept.name, kept.isText ? std::variant<std::string, double>(kept.text)
+                                                               : std::variant<std::string, double>(kept.number)});
+        }
     }
     return ring.snapshot;
 }

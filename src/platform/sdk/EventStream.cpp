@@ -90,7 +90,11 @@ std::size_t Seal(const fs::path& folder, const std::string& stem, std::size_t ke
 
 JsonLineWriter::JsonLineWriter()
     : serializer(std::make_shared<nlohmann::detail::output_string_adapter<char>>(line), ' ',
-                 nlohmann::json::error_handler_t::replace) {}
+                 nlohmann::json::error_handler_t::replace) {
+    // Room for any ordinary record, so that steady records never grow the storage.
+    line.reserve(1024);
+    text.get_ref<std::string&>().reserve(256);
+}
 
 void JsonLineWriter::Clear() {
     line.clear();
