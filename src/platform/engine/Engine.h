@@ -88,7 +88,7 @@ public:
     template <typename T>
     T* FindService() const {
         for (const auto& service : services) {
-            if (auto* match = dynamic_cast<T*>(service.get())) return match;
+            if (auto* match = DownCast<T>(service.get())) return match;
         }
         return nullptr;
     }

@@ -57,7 +57,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& component : components) {
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !match->destroyRequested) return match;
+            if (auto* match = DownCast<T>(component.get()); match && !match->destroyRequested) return match;
         }
         return nullptr;
     }
@@ -65,7 +65,7 @@ public:
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& component : components) {
-            if (auto* match = dynamic_cast<T*>(component.get()); match && !match->destroyRequested) out.push_back(match);
+            if (auto* match = DownCast<T>(component.get()); match && !match->destroyRequested) out.push_back(match);
         }
     }
 

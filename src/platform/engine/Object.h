@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 // A lifetime token: expires when the object it belongs to is destroyed. Tweens, delayed calls and
 // routines hold one so that they die with their target.
@@ -52,3 +53,14 @@ private:
     T* pointer = nullptr;
     LifeToken life;
 };
+
+// `object` as a T, or nullptr. A final class has no subclasses, so its exact type decides: a compare
+// of type names instead of a dynamic_cast, which on a miss walks the object's whole class tree.
+template <typename T, typename Base>
+T* DownCast(Base* object) {
+    if constexpr (std::is_final_v<T>) {
+        return object && typeid(*object) == typeid(T) ? static_cast<T*>(object) : nullptr;
+    } else {
+        return dynamic_cast<T*>(object);
+    }
+}

@@ -11,7 +11,7 @@
 // element's size is that region's size plus `sizeDelta`; its pivot (0..1 of its own size) lands at
 // the anchors' point for the pivot plus `anchoredPosition`. `scale` grows the element about its
 // pivot and carries into its children, so a pop-in tween on a panel scales the whole panel.
-class RectTransform : public Behaviour {
+class RectTransform final : public Behaviour {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};

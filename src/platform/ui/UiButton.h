@@ -11,7 +11,7 @@
 // A non-interactable button still catches the pointer (the over-UI test says yes, and nothing
 // behind it is pressed) but hears no events: a greyed-out "Upgrade" must not let the tap fall
 // through to the trap under it.
-class UiButton : public Behaviour {
+class UiButton final : public Behaviour {
 public:
     bool interactable = true;
     Color disabledTint{0.62f, 0.64f, 0.68f, 1};  // multiplies the face's own image while not interactable

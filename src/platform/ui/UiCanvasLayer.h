@@ -17,7 +17,7 @@ class Engine;
 //
 // Enabled layers are listed with the engine, so the UI walks only the subtrees under layers and
 // never the rest of the world (a crowded lane holds thousands of objects).
-class UiCanvasLayer : public Behaviour {
+class UiCanvasLayer final : public Behaviour {
 public:
     int sortingOrder = 0;
     bool overrideSorting = false;

@@ -8,7 +8,7 @@
 // A filled rectangle over its RectTransform: plain colour, or a content picture tinted by the
 // colour. Only an enabled image draws. `fill` cuts it to `fillAmount` for bars and count-downs.
 // A drawn image with `raycastTarget` catches the pointer (and so blocks taps on the game below).
-class UiImage : public Behaviour {
+class UiImage final : public Behaviour {
 public:
     Color color = Color::White();
     std::string picture;  // content picture name; empty: plain colour

@@ -13,7 +13,7 @@ class PictureSet;
 // <sprite>...). Labels let the pointer through unless `raycastTarget` is set: a score drawn over
 // the play field must not eat the taps meant for it. The text is drawn scaled by the RectTransform
 // scales on and above the label (pixel sizes in tags too), so it grows with a panel that pops in.
-class UiLabel : public Behaviour {
+class UiLabel final : public Behaviour {
 public:
     std::string text;
     float size = 48;

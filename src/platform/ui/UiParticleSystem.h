@@ -10,7 +10,7 @@
 // Small picture particles on the UI canvas, burst from the centre of the object's rect and drawn
 // by UiSystem in the layer's order. Simulated on game time. Positions are canvas pixels, on the
 // live UI system's screen (RectTransform::WorldRect, so not under a world-anchored parent).
-class UiParticleSystem : public Behaviour {
+class UiParticleSystem final : public Behaviour {
 public:
     struct Particle {
         Vec2 position;

@@ -9,7 +9,7 @@
 // Its RectTransform's anchors and its parents' rects play no part: the rect is sizeDelta times the
 // object's world scale (x) times referenceDistance over the camera depth, and anchoredPosition,
 // scaled the same, shifts it off the point. Its children lay out inside it as usual.
-class UiWorldAnchor : public Behaviour {
+class UiWorldAnchor final : public Behaviour {
 public:
     // Camera distance at which the element shows at its authored size; nearer is larger.
     float referenceDistance = 20;

@@ -214,6 +214,28 @@ TEST_F(EngineTest, DestroyingOneComponentKeepsTheObject) {
     EXPECT_NE(engine.FindObject("A"), nullptr);
 }
 
+// Two classes nothing derives from, looked up by their exact type.
+class Marker final : public Behaviour {};
+class OtherMarker final : public Behaviour {};
+
+TEST_F(EngineTest, LookupsFindFinalClassesByTheirTypeAndBasesThroughTheirSubclasses) {
+    GameObject& object = engine.CreateObject("A");
+    PictureRecorder& derived = object.AddComponent<PictureRecorder>(journal, "p");
+    Marker& first = object.AddComponent<Marker>();
+    Marker& second = object.AddComponent<Marker>();
+
+    EXPECT_EQ(object.GetComponent<Marker>(), &first);
+    EXPECT_EQ(object.GetComponent<OtherMarker>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Recorder>(), &derived);
+    EXPECT_EQ(object.GetComponent<PictureRecorder>(), &derived);
+    std::vector<Marker*> markers;
+    object.GetComponents(markers);
+    EXPECT_EQ(markers, (std::vector<Marker*>{&first, &second}));
+
+    engine.Destroy(first);
+    EXPECT_EQ(object.GetComponent<Marker>(), &second) << "one on its way out is not found";
+}
+
 TEST_F(EngineTest, BehaviourAddedDuringUpdateStartsOnTheNextFrame) {
     GameObject& object = engine.CreateObject("A");
     struct Spawner : Behaviour {
