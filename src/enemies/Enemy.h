@@ -16,19 +16,26 @@ class Rigidbody;
 // One soft blob: runs from the spawn point towards the finish, steers by direction volumes, shrinks
 // and flashes on every trap hit and bursts into a splat that pays out when its health is gone.
 // Enemies are pooled, so everything an enemy shows is set again each time it is taken.
-class Enemy : public Behaviour {
+class Enemy final : public Behaviour {
 public:
+    // What every fixed step reads comes first, so it shares the object's first cache lines.
     Ref<Rigidbody> rb;                      // authored
+    float moveSpeed = 2;                    // authored
+    float speedMultiplier = 1;
+
+private:
+    double spawnTime = 0;
+    Ref<GameObject> forwardTransform;
+
+public:
     Ref<MeshRenderer> characterRenderer;    // authored
     Ref<Collider> collider3D;               // authored: the trigger volume
-    float moveSpeed = 2;                    // authored
     std::string hitSoundName = "Pop";       // authored: kill sound
     Ref<GameObject> hatRoot;                // authored
     std::string splatEffect = "Effects/Splat";  // authored: template
     Ref<ParticleSystem> damageFx;           // authored
     Ref<ParticleSystem> goldenShine;        // authored: sparkles shown while wearing a golden preset
 
-    float speedMultiplier = 1;
     bool duped = false;
     float pathDistance = 0;
 
@@ -53,10 +60,8 @@ private:
     void ShowSplat();
 
     MaterialPropertyBlock propBlock;
-    double spawnTime = 0;
     float health = 1;
     std::shared_ptr<const EnemyPreset> preset;
-    Ref<GameObject> forwardTransform;
     Ref<GameObject> hat;
     std::string hatTemplate;  // what hat was built from
 };

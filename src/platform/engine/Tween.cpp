@@ -64,8 +64,8 @@ TweenHandle TweenHandle::SetTarget(LifeToken target, const void* key) const {
     if (auto* tween = TweenRunner::Find(*this)) {
         // Even an empty token counts: it comes from an object that is already gone.
         tween->target = std::move(target);
-        tween->targetKey = key;
         tween->hasTarget = true;
+        runner->targetKeys[slot] = key;
     }
     return *this;
 }
@@ -141,6 +141,7 @@ TweenHandle TweenRunner::Add(Track<T> track, float duration) {
     if (freeSlots.empty()) {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        targetKeys.push_back(nullptr);
         if (freeSlots.capacity() < slots.size()) {
             freeSlots.reserve(2 * slots.size());
             dying.reserve(2 * slots.size());
@@ -298,6 +299,7 @@ void TweenRunner::Sweep() {
         Slot& slot = slots[index];
         ++slot.generation;
         slot.tween = Tween{};
+        targetKeys[index] = nullptr;
         freeSlots.push_back(index);
     }
 }
@@ -321,8 +323,10 @@ int TweenRunner::KillTarget(const void* key, bool complete) {
     int killed = 0;
     const size_t count = order.size();
     for (size_t i = 0; i < count; ++i) {
-        Tween& tween = slots[order[i]].tween;
-        if (!tween.alive || tween.targetKey != key) continue;
+        const uint32_t index = order[i];
+        if (targetKeys[index] != key) continue;
+        Tween& tween = slots[index].tween;
+        if (!tween.alive) continue;
         Kill(tween, complete);
         ++killed;
     }

@@ -113,13 +113,10 @@ private:
         T to;
     };
 
+    // What every advance reads comes first and the callbacks it calls next, so a frame touches as
+    // few of a tween's cache lines as it can.
     struct Tween {
-        std::variant<Track<float>, Track<Vec3>, Track<Color>> track;
-        InlineFunction<void()> onStart;
-        InlineFunction<void()> onUpdate;
-        InlineFunction<void()> onComplete;
         LifeToken target;
-        const void* targetKey = nullptr;
         Ease ease = kDefaultEase;
         float overshootOrAmplitude = DefaultOvershootOrAmplitude(kDefaultEase);
         float period = DefaultPeriod(kDefaultEase);
@@ -133,6 +130,10 @@ private:
         bool unscaled = false;
         bool started = false;
         bool alive = false;
+        std::variant<Track<float>, Track<Vec3>, Track<Color>> track;
+        InlineFunction<void()> onUpdate;
+        InlineFunction<void()> onStart;
+        InlineFunction<void()> onComplete;
     };
 
     struct Slot {
@@ -157,6 +158,8 @@ private:
     // A deque keeps every tween in place while callbacks add more, so a running callback is never
     // moved out from under itself. Dead tweens are swept only after an advance, for the same reason.
     std::deque<Slot> slots;
+    // Each slot's key (SetTarget), beside the slots: a kill by key scans this, not every tween.
+    std::vector<const void*> targetKeys;
     std::vector<uint32_t> order;      // live slots in creation order
     std::vector<uint32_t> freeSlots;  // these two are reserved past the slot count, so a sweep
     std::vector<uint32_t> dying;      // never allocates

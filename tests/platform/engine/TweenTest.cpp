@@ -255,6 +255,26 @@ TEST_F(TweenTest, KillTargetEndsEveryTweenOfThatTargetOnly) {
     EXPECT_EQ(bCompletions, 1);
 }
 
+// A kill by key must not reach the tween that took over a finished one's storage, whether the key
+// came with the finished tween or through a stale handle to it.
+TEST_F(TweenTest, AReusedSlotKeepsNoKeyOfTheTweenThatHeldItBefore) {
+    auto life = std::make_shared<int>(0);
+    float a = 0;
+    const TweenHandle old = runner.Value(0, 1, 0.25f, [&](float v) { a = v; }).SetTarget(life, &a);
+    Step(0.25f);
+    ASSERT_FALSE(old.IsActive());
+
+    const TweenHandle fresh = TweenProperty(20, 1);  // takes the finished tween's storage
+    EXPECT_EQ(runner.KillTarget(&a), 0);
+    old.SetTarget(life, &a);
+    EXPECT_EQ(runner.KillTarget(&a), 0);
+    EXPECT_TRUE(fresh.IsActive());
+
+    fresh.SetTarget(life, &value);
+    EXPECT_EQ(runner.KillTarget(&value), 1);
+    EXPECT_FALSE(fresh.IsActive());
+}
+
 TEST(TweenClockTest, UnscaledTweensRunWhileTheGameIsPaused) {
     TweenRunner runner;
     float scaled = 0, unscaled = 0, delayedUnscaled = 0;
