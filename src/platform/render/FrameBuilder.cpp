@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 namespace {
@@ -182,10 +182,14 @@ void FrameBuilder::Gather(const Scene& scene, FrameData& frame) {
 
 FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     const std::type_info* type = &typeid(component);
-    if (type == lastType) return lastKind;  // neighbours are mostly of one type
-    lastType = type;
+    // A blob's drawables take turns among a few types, so one remembered type rarely matches: a
+    // small table by the type's address answers at the first look, the full list behind it.
+    const std::size_t slot = reinterpret_cast<std::uintptr_t>(type) / alignof(std::type_info) % recentKinds.size();
+    auto& [slotType, slotKind] = recentKinds[slot];
+    if (slotType == type) return slotKind;
+    slotType = type;
     for (const auto& [known, kind] : kinds) {
-        if (known == type) return lastKind = kind;
+        if (known == type) return slotKind = kind;
     }
     Kind kind = Kind::Other;
     if (dynamic_cast<const MeshRenderer*>(&component)) kind = Kind::Mesh;
@@ -197,7 +201,7 @@ FrameBuilder::Kind FrameBuilder::KindOf(const Behaviour& component) {
     else if (dynamic_cast<const BoxCollider*>(&component)) kind = Kind::BoxShape;
     else if (dynamic_cast<const CapsuleCollider*>(&component)) kind = Kind::CapsuleShape;
     kinds.emplace_back(type, kind);
-    return lastKind = kind;
+    return slotKind = kind;
 }
 
 namespace {
@@ -212,6 +216,8 @@ Lanes LanesOf(const Quat& q) {
     return lanes;
 }
 Lanes Splat(float s) { return Lanes{s, s, s, s}; }
+Vec3 Vec3Of(Lanes lanes) { return {lanes[0], lanes[1], lanes[2]}; }
+Quat QuatOf(Lanes lanes) { return {lanes[0], lanes[1], lanes[2], lanes[3]}; }
 
 template <int X, int Y, int Z, int W>
 Lanes Shuffle(Lanes v) {
@@ -244,10 +250,10 @@ FrameBuilder::PoseLanes FrameBuilder::Compose(const PoseLanes& above, const Tran
     return {position, rotation, above.scale * LanesOf(local.LocalScale())};
 }
 
-FrameBuilder::Pose FrameBuilder::PoseOf(const GameObject& object) {
+const FrameBuilder::PoseLanes& FrameBuilder::PoseOf(const GameObject& object) {
     // The chain is a path down from a root and objects come in hierarchy order, so an object's parent
     // is on it unless no drawable of the parent or of an earlier child has been posed yet.
-    static const PoseLanes kOrigin{LanesOf(Vec3{}), LanesOf(Quat::Identity()), LanesOf(Vec3::One())};
+    static constexpr PoseLanes kOrigin{{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 0}};
     const GameObject* parent = object.Parent();
     std::size_t depth = 0;
     if (parent) {
@@ -262,31 +268,30 @@ FrameBuilder::Pose FrameBuilder::PoseOf(const GameObject& object) {
     if (depth == chain.size()) chain.emplace_back();  // storage grows once, to the deepest object
     chain[depth] = {&object, pose};
     chainLength = depth + 1;
-    return {{pose.position[0], pose.position[1], pose.position[2]},
-            {pose.rotation[0], pose.rotation[1], pose.rotation[2], pose.rotation[3]},
-            {pose.scale[0], pose.scale[1], pose.scale[2]}};
+    return chain[depth].pose;
 }
 
 void FrameBuilder::AddObject(const GameObject& owner, std::span<Behaviour* const> drawables, FrameData& frame) {
     bool moving = false;
     const Behaviour* shape = nullptr;
     Kind shapeKind = Kind::Other;
-    std::optional<Pose> posed;  // each object is posed once, and only if something of it needs it
-    auto pose = [&]() -> const Pose& {
-        if (!posed) posed = PoseOf(owner);
-        return *posed;
-    };
+    // Each object is posed once, and only if something of it needs it. Nothing else is posed
+    // before the object's drawables are done, so its place on the chain stays put.
+    const PoseLanes* posed = nullptr;
+    auto pose = [&]() -> const PoseLanes& { return posed ? *posed : *(posed = &PoseOf(owner)); };
     for (const Behaviour* component : drawables) {
         switch (const Kind kind = KindOf(*component)) {
             case Kind::Mesh: {
-                const Pose& at = pose();
-                AddMesh(static_cast<const MeshRenderer&>(*component), at.position, at.rotation, at.scale, frame);
+                const PoseLanes& at = pose();
+                AddMesh(static_cast<const MeshRenderer&>(*component), Vec3Of(at.position), QuatOf(at.rotation), Vec3Of(at.scale),
+                        frame);
                 break;
             }
             case Kind::Particles: AddParticles(static_cast<const ParticleSystem&>(*component), frame); break;
             case Kind::Decal: {
-                const Pose& at = pose();
-                AddDecal(static_cast<const Decal&>(*component), at.position, at.rotation, at.scale, frame);
+                const PoseLanes& at = pose();
+                AddDecal(static_cast<const Decal&>(*component), Vec3Of(at.position), QuatOf(at.rotation), Vec3Of(at.scale),
+                         frame);
                 break;
             }
             case Kind::Line: AddLine(static_cast<const LineRenderer&>(*component), frame); break;
@@ -302,7 +307,10 @@ void FrameBuilder::AddObject(const GameObject& owner, std::span<Behaviour* const
             case Kind::Other: break;
         }
     }
-    if (moving && shape) AddShadow(*shape, shapeKind, pose(), frame);
+    if (moving && shape) {
+        const PoseLanes& at = pose();
+        AddShadow(*shape, shapeKind, {Vec3Of(at.position), QuatOf(at.rotation), Vec3Of(at.scale)}, frame);
+    }
 }
 
 void FrameBuilder::AddShadow(const Behaviour& shape, Kind kind, const Pose& pose, FrameData& frame) const {

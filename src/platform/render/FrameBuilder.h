@@ -2,6 +2,7 @@
 #include "platform/engine/Math.h"
 #include "platform/render/FrameData.h"
 
+#include <array>
 #include <span>
 #include <typeinfo>
 #include <utility>
@@ -57,14 +58,13 @@ private:
     void Gather(const Scene& scene, FrameData& frame);
     void AddObject(const GameObject& owner, std::span<Behaviour* const> drawables, FrameData& frame);
     static PoseLanes Compose(const PoseLanes& above, const Transform& local);
-    Pose PoseOf(const GameObject& object);
+    const PoseLanes& PoseOf(const GameObject& object);
     Kind KindOf(const Behaviour& component);
     void AddShadow(const Behaviour& shape, Kind kind, const Pose& pose, FrameData& frame) const;
 
     // Component kinds by dynamic type, decided once per type so gathering does no casting.
     std::vector<std::pair<const std::type_info*, Kind>> kinds;
-    const std::type_info* lastType = nullptr;
-    Kind lastKind = Kind::Other;
+    std::array<std::pair<const std::type_info*, Kind>, 16> recentKinds{};
     // The last posed object and its ancestors, root first: drawables come in hierarchy order, so
     // neighbours share most of their chain and each object is composed once a frame.
     std::vector<ChainLink> chain;
