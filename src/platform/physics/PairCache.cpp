@@ -11,6 +11,10 @@ void* InfoFor(int record) { return reinterpret_cast<void*>(static_cast<std::intp
 
 }  // namespace
 
+// Room for the pairs of any collider that leaves in play, so that leaving allocates nothing; only
+// large fixed volumes, which leave with their scene, have more.
+PairCache::PairCache() { pairIndices.reserve(256); }
+
 btCollisionObject* PairCache::ObjectOf(const btBroadphaseProxy& proxy) {
     return static_cast<btCollisionObject*>(proxy.m_clientObject);
 }

@@ -16,7 +16,7 @@
 // object's third user index. Records are reused, so a steady crowd allocates nothing.
 class PairCache : public btHashedOverlappingPairCache {
 public:
-    PairCache() = default;
+    PairCache();
     ~PairCache() override = default;
     PairCache(const PairCache&) = delete;
     PairCache& operator=(const PairCache&) = delete;
