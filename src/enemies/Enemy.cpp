@@ -183,7 +183,14 @@ void Enemy::Release() {
         propBlock.SetFloat("_WhiteTintIntensity", 0);
         body->SetPropertyBlock(propBlock);
     }
-    if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) spawner->enemyPool->Release(this);
+    if (EnemyManager* spawner = GameManager::Instance().EnemyManager()) {
+        // Its hat goes back on the rack, so a waiting blob holds none and the hats in use are only
+        // as many as blobs wear at once.
+        if (GameObject* worn = hat.Get()) spawner->Hats().TakeOff(*worn, hatTemplate);
+        hat.Reset();
+        hatTemplate.clear();
+        spawner->enemyPool->Release(this);
+    }
 }
 
 void Enemy::ShowSplat() {

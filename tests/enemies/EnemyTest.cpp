@@ -234,6 +234,21 @@ TEST_F(EnemyTest, AHatTakenOffOneBlobIsWornByTheNextAsIfNew) {
     EXPECT_EQ(HeapCounter::Allocations() - before, 0);
 }
 
+// A blob returned to the pool holds no hat: the next blob of that kind, whichever it is, wears it.
+TEST_F(EnemyTest, AReturnedBlobHandsItsHatToTheNextBlobOfThatKind) {
+    StartQuietGame();
+    Enemy& first = Take(12);
+    Enemy& second = Take(0, {-20, 0, -24});
+    GameObject* crown = &first.hatRoot->Child(0);
+    first.Release();
+    EXPECT_EQ(first.hatRoot->ChildCount(), 0u);
+    second.ApplyPreset(Spawner()->Presets()[12]);
+    engine->Step(0.02f);
+    ASSERT_EQ(second.hatRoot->ChildCount(), 1u);
+    EXPECT_EQ(&second.hatRoot->Child(0), crown);
+    EXPECT_TRUE(crown->ActiveInHierarchy());
+}
+
 // A kept hat that was destroyed meanwhile (its scene went, or someone else removed it) is passed over.
 TEST_F(EnemyTest, AKeptHatDestroyedMeanwhileIsPassedOver) {
     StartQuietGame();

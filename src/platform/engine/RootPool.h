@@ -5,10 +5,12 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/ObjectPool.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Copies of one template kept as scene roots for reuse: the effects and shots that a flood of kills
 // or a fast trap would otherwise build and tear down many times a second. A copy taken again is placed,
@@ -31,6 +33,9 @@ public:
                    if (copy) copy->GetEngine().Destroy(copy->Owner());
                },
                capacity, mostKept) {}
+    ~RootPool() {
+        if (GameObject* rack = shelf.Get()) engine.Destroy(*rack);
+    }
     RootPool(const RootPool&) = delete;
     RootPool& operator=(const RootPool&) = delete;
 
@@ -70,7 +75,7 @@ private:
     };
 
     Ref<T> Create() {
-        GameObject* object = engine.Instantiate(templatePath, placeAt.position, placeAt.rotation);
+        GameObject* object = TakeSpare();
         if (!object) return nullptr;
         T* copy = object->GetComponent<T>();
         if (!copy) {
@@ -80,6 +85,38 @@ private:
         }
         if (prepare) prepare(*copy);
         return copy;
+    }
+
+    // New copies are built in batches ahead of need, a quarter of those made so far at a time, so a
+    // pool that grows with play builds seldom. A spare waits under a switched-off shelf, where none of
+    // its hooks has run: taking it places it and switches it on as a root, which runs them just as a
+    // newly built copy's run (random draws included), at the moment it is first shown.
+    GameObject* TakeSpare() {
+        while (spares.empty()) {
+            GameObject* rack = Shelf();
+            const int batch = std::max(1, pool.CountAll() / 4);
+            for (int i = 0; i < batch; ++i) {
+                GameObject* spare = engine.Instantiate(templatePath, rack);
+                if (!spare) return nullptr;
+                spares.emplace_back(spare);
+            }
+        }
+        GameObject* spare = spares.back().Get();
+        spares.pop_back();
+        if (!spare || spare->IsDestroyRequested()) return TakeSpare();  // went with its shelf's scene
+        spare->GetTransform().SetPosition(placeAt.position);
+        spare->GetTransform().SetRotation(placeAt.rotation);
+        spare->SetParent(nullptr);
+        return spare;
+    }
+
+    GameObject* Shelf() {
+        if (GameObject* rack = shelf.Get(); rack && !rack->IsDestroyRequested()) return rack;
+        GameObject& rack = engine.CreateObject(templatePath + " (spares)");
+        rack.SetActive(false);
+        shelf = &rack;
+        spares.clear();
+        return &rack;
     }
 
     void Wake(const Ref<T>& copy) {
@@ -99,6 +136,8 @@ private:
     std::string templatePath;
     Prepare prepare;
     Pose placeAt;  // for the copy being taken
+    Ref<GameObject> shelf;
+    std::vector<Ref<GameObject>> spares;
     std::shared_ptr<const int> alive = std::make_shared<const int>(0);
     ObjectPool<Ref<T>> pool;
 };
